@@ -1,0 +1,116 @@
+#include "cli/Cli.h"
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <span>
+
+#include "database/CreateData.h"
+#include "database/DataFiles.h"
+#include "platform/FileStore.h"
+
+namespace vyl::cli {
+
+namespace {
+
+using Args = std::span<const std::string>;
+
+struct Command {
+    std::string_view name;
+    std::string_view usage;
+    std::string_view summary;
+    std::size_t argCount;
+    std::function<int(Args, std::ostream&, std::ostream&)> run;
+};
+
+// Messages of the program carry their own spaces for the message box; on a terminal
+// they read better without them.
+std::string trimmed(std::string_view text) {
+    auto b = text.find_first_not_of(' ');
+    auto e = text.find_last_not_of(' ');
+    return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
+}
+
+int writeImage(const std::string& name, const ConfigImage& image, std::ostream& err) {
+    DiskFileStore files;
+    if (!files.write(name, image.fileBytes())) {
+        err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << "\n";
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+int cmdNew(Args a, std::ostream&, std::ostream& err) {
+    ConfigImage image;
+    CreateData create(image);
+    return writeImage(a[0], image, err);
+}
+
+int cmdNormalise(Args a, std::ostream&, std::ostream& err) {
+    DiskFileStore files;
+    ConfigImage image;
+    auto error = ReadDataFile(files, a[0], image);
+    if (!error.empty()) {
+        err << "vylctl: " << a[0] << ": " << trimmed(error) << "\n";
+        return kFailure;
+    }
+    return writeImage(a[1], image, err);
+}
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> list = {
+        {"new", "new FILE", "write a new, empty database to FILE", 1, cmdNew},
+        {"normalise", "normalise IN OUT",
+         "read the data file IN as Open does and save it, repaired, to OUT", 2, cmdNormalise},
+    };
+    return list;
+}
+
+void printHelp(std::ostream& out) {
+    out << "Usage: vylctl COMMAND [ARGUMENTS]\n"
+           "Works on VYL Alarm Reporting Unit configuration files (.dat).\n\n"
+           "Commands:\n";
+    for (const auto& c : commands()) {
+        out << "  " << c.usage;
+        for (std::size_t n = c.usage.size(); n < 22; ++n) {
+            out << ' ';
+        }
+        out << c.summary << "\n";
+    }
+    out << "\nOptions:\n"
+           "  --help                show this help and exit\n"
+           "  --version             show the version and exit\n\n"
+           "Exit status: 0 success, 1 refused input or failed operation, 2 usage error.\n";
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        printHelp(err);
+        return kUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        printHelp(out);
+        return kSuccess;
+    }
+    if (args[0] == "--version") {
+        out << "vylctl " << VYL_VERSION << "\n";
+        return kSuccess;
+    }
+    const auto& list = commands();
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const Command& c) { return c.name == args[0]; });
+    if (it == list.end()) {
+        err << "vylctl: unknown command '" << args[0] << "'; see vylctl --help\n";
+        return kUsage;
+    }
+    Args rest(args.data() + 1, args.size() - 1);
+    if (rest.size() != it->argCount) {
+        err << "Usage: vylctl " << it->usage << "\n";
+        return kUsage;
+    }
+    return it->run(rest, out, err);
+}
+
+}  // namespace vyl::cli

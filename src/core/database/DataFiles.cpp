@@ -1,0 +1,158 @@
+#include "database/DataFiles.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "database/CreateData.h"
+
+namespace vyl {
+
+bool HasDatExtension(std::string_view name) {
+    if (name.size() < 3) {
+        return false;
+    }
+    auto tail = name.substr(name.size() - 3);
+    return std::equal(tail.begin(), tail.end(), "dat", [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+std::string_view ReadDataFile(FileStore& files, const std::string& name, ConfigImage& image) {
+    if (!HasDatExtension(name)) {
+        return kNeedsDatExtension;
+    }
+    // One byte more than an image tells a long file from an exact one.
+    auto bytes = files.read(name, ConfigImage::kSize + 1);
+    if (!bytes) {
+        return kCannotOpenFile;
+    }
+    if (bytes->size() != ConfigImage::kSize) {
+        return kWrongSize;
+    }
+    std::copy(bytes->begin(), bytes->end(), image.fileBytes().begin());
+    NormaliseImage(image);
+    return {};
+}
+
+FileRequest DataFileRequest(FileRequest::Mode mode, const std::string& initialName) {
+    FileRequest r;
+    r.mode = mode;
+    r.filter = "Data files (*.dat)|*.dat|";
+    r.defaultExtension = "dat";
+    r.initialName = initialName;
+    r.promptOverwrite = mode == FileRequest::Mode::Save;
+    return r;
+}
+
+StartupFlags DataFiles::LoadAtStartup() {
+    StartupFlags flags;
+    const std::string cfg(kSettingsFileName);
+    if (auto bytes = files_.read(cfg, PortSettings::kSize)) {
+        std::copy(bytes->begin(), bytes->end(), ws_.settings.bytes.begin());
+    } else {
+        flags.settingsDefault = true;
+        bool written = files_.write(cfg, ws_.settings.bytes);
+        ws_.dataChanged = false;
+        if (!written) {
+            prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
+        }
+    }
+
+    const std::string dat(kDefaultDataFileName);
+    // Read without a length check: a short file leaves the rest of the image zero.
+    if (auto bytes = files_.read(dat, ConfigImage::kSize)) {
+        ws_.image = ConfigImage{};
+        std::copy(bytes->begin(), bytes->end(), ws_.image.fileBytes().begin());
+        NormaliseImage(ws_.image);
+        ws_.dataChanged = false;
+        ws_.title = std::string(kFrameTitle) + " - " + dat;
+    } else {
+        flags.dataDefault = true;
+        ws_.image = StartupDefaultImage();
+        bool written = files_.write(dat, ws_.image.fileBytes());
+        ws_.dataChanged = false;
+        if (!written) {
+            prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
+        }
+    }
+    return flags;
+}
+
+void DataFiles::ShowStartupMessages(const StartupFlags& flags, Prompter& prompter) {
+    auto show = [&](std::string_view text) {
+        Message m = fileErrorBox(std::string(text));
+        m.ownerless = true;
+        prompter.show(m);
+    };
+    if (flags.settingsDefault) {
+        show(kSettingsDefaultCreated);
+    }
+    if (flags.dataDefault) {
+        show(kDataDefaultCreated);
+    }
+}
+
+bool DataFiles::OpenDataFile() {
+    if (ws_.dataChanged) {
+        if (prompter_.show(queryBox(std::string(kSaveChangedQuery))) == Answer::Yes &&
+            !SaveDataFileAs()) {
+            // The edits were to be kept and were not saved: opening now would lose them.
+            return false;
+        }
+    }
+    auto chosen = chooser_.choose(DataFileRequest(FileRequest::Mode::Open, ws_.fileName));
+    if (!chosen) {
+        return false;
+    }
+    ConfigImage loaded;
+    auto error = ReadDataFile(files_, *chosen, loaded);
+    if (!error.empty()) {
+        prompter_.show(fileErrorBox(std::string(error)));
+        return false;
+    }
+    ws_.image = loaded;
+    ws_.dataChanged = false;
+    ws_.fileName = *chosen;
+    ws_.title = std::string(kFrameTitle) + " - " + *chosen;
+    return true;
+}
+
+bool DataFiles::writeImage(const std::string& name) {
+    if (!files_.write(name, ws_.image.fileBytes())) {
+        prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
+        return false;
+    }
+    ws_.dataChanged = false;
+    return true;
+}
+
+bool DataFiles::SaveDataFile() {
+    return writeImage(ws_.fileName);
+}
+
+bool DataFiles::SaveDataFileAs() {
+    auto chosen = chooser_.choose(DataFileRequest(FileRequest::Mode::Save, ws_.fileName));
+    if (!chosen) {
+        return false;
+    }
+    if (!HasDatExtension(*chosen)) {
+        prompter_.show(fileErrorBox(std::string(kNeedsDatExtension)));
+        return false;
+    }
+    if (!writeImage(*chosen)) {
+        return false;
+    }
+    ws_.fileName = *chosen;
+    ws_.title = std::string(kFrameTitle) + " - " + *chosen;
+    return true;
+}
+
+bool DataFiles::WriteSettings() {
+    if (!files_.write(std::string(kSettingsFileName), ws_.settings.bytes)) {
+        prompter_.show(fileErrorBox(std::string(kCannotOpenCfg)));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vyl

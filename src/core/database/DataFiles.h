@@ -1,0 +1,80 @@
+// The data file, the settings file, and the start-up load, Open, Save and Save As.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "database/ConfigImage.h"
+#include "database/PortSettings.h"
+#include "platform/FileChooser.h"
+#include "platform/FileStore.h"
+#include "platform/Prompter.h"
+
+namespace vyl {
+
+inline constexpr std::string_view kFrameTitle = " Calvane VYL Programmer";
+inline constexpr std::string_view kSettingsFileName = "VYL.cfg";
+inline constexpr std::string_view kDefaultDataFileName = "VYL.dat";
+
+inline constexpr std::string_view kCannotOpenFile = " CANNOT OPEN FILE ";
+inline constexpr std::string_view kNeedsDatExtension = " FILE NAME MUST HAVE .DAT EXTENSION ";
+inline constexpr std::string_view kWrongSize = " FILE IS NOT THE CORRECT SIZE ";
+inline constexpr std::string_view kCannotOpenCfg = " CANNOT OPEN .CFG FILE ";
+inline constexpr std::string_view kSettingsDefaultCreated =
+    " CANNOT OPEN VYL.CFG FILE - DEFAULT CREATED.";
+inline constexpr std::string_view kDataDefaultCreated =
+    " CANNOT OPEN VYL.DAT FILE - DEFAULT CREATED.";
+inline constexpr std::string_view kSaveChangedQuery = "Do you want to save changed data?";
+
+// Everything the program holds about the database it edits: the one image, the unsaved-edits
+// flag, the current file name, the frame title and the settings record.
+struct Workspace {
+    ConfigImage image;
+    bool dataChanged = false;
+    std::string fileName = std::string(kDefaultDataFileName);
+    std::string title = std::string(kFrameTitle);
+    PortSettings settings;
+};
+
+// What the start-up load created because it could not read it; reported about a second later.
+struct StartupFlags {
+    bool settingsDefault = false;
+    bool dataDefault = false;
+};
+
+// Whether a name ends in "dat", in any case (the dot is not required).
+bool HasDatExtension(std::string_view name);
+
+// Reads a data file as Open does: the name, the file and its size are checked in that order;
+// on success the image is replaced by the file put through NormaliseImage. On failure the
+// image is untouched and the message text (one of the constants above) is returned.
+std::string_view ReadDataFile(FileStore& files, const std::string& name, ConfigImage& image);
+
+// The file chooser settings shared by Open and Save As.
+FileRequest DataFileRequest(FileRequest::Mode mode, const std::string& initialName);
+
+class DataFiles {
+  public:
+    DataFiles(Workspace& ws, Prompter& prompter, FileChooser& chooser, FileStore& files)
+        : ws_(ws), prompter_(prompter), chooser_(chooser), files_(files) {}
+
+    StartupFlags LoadAtStartup();
+    // Each returns true when the file was read or written.
+    bool OpenDataFile();
+    bool SaveDataFile();
+    bool SaveDataFileAs();
+    bool WriteSettings();
+
+    // The delayed "DEFAULT CREATED." messages, settings first.
+    static void ShowStartupMessages(const StartupFlags& flags, Prompter& prompter);
+
+  private:
+    bool writeImage(const std::string& name);
+
+    Workspace& ws_;
+    Prompter& prompter_;
+    FileChooser& chooser_;
+    FileStore& files_;
+};
+
+}  // namespace vyl

@@ -1,0 +1,91 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/FileStore.h"
+
+namespace vyl {
+
+namespace {
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a failure here does not undo the write.
+void syncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::string DiskFileStore::resolve(const std::string& name) const {
+    std::filesystem::path p(name);
+    if (folder_.empty() || p.is_absolute()) {
+        return p.string();
+    }
+    return (std::filesystem::path(folder_) / p).string();
+}
+
+std::optional<std::vector<std::uint8_t>> DiskFileStore::read(const std::string& name,
+                                                             std::size_t maxBytes) {
+    std::ifstream in(resolve(name), std::ios::binary);
+    if (!in || std::filesystem::is_directory(resolve(name))) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(maxBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(maxBytes));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+bool DiskFileStore::write(const std::string& name, std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path target(resolve(name));
+    if (std::filesystem::is_directory(target)) {
+        return false;
+    }
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    // The temporary file lives beside the target so that the rename stays on one file system.
+    std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    mode_t mode = 0644;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(tmpl.c_str(), target.c_str()) == 0) {
+        syncFolder(folder);
+        return true;
+    }
+    ::unlink(tmpl.c_str());
+    return false;
+}
+
+}  // namespace vyl

@@ -1,0 +1,54 @@
+#include "shell/BaseWindowBehaviour.h"
+
+#include "database/CreateData.h"
+
+namespace vyl {
+
+BaseWindowBehaviour::BaseWindowBehaviour(Workspace& ws, Prompter& prompter, FileChooser& chooser,
+                                         FileStore& files, const Clock& clock, std::int64_t startMs)
+    : ws_(ws),
+      prompter_(prompter),
+      clock_(clock),
+      files_(ws, prompter, chooser, files),
+      dueMs_(startMs + kStartupMessageDelayMs) {}
+
+void BaseWindowBehaviour::SetUp() {
+    startup_ = files_.LoadAtStartup();
+}
+
+bool BaseWindowBehaviour::PreProcess() {
+    if (!pending_ || clock_.nowMs() <= dueMs_) {
+        return false;
+    }
+    pending_ = false;
+    DataFiles::ShowStartupMessages(startup_, prompter_);
+    return startup_.settingsDefault || startup_.dataDefault;
+}
+
+BaseWindowBehaviour::Route BaseWindowBehaviour::RouteCommand(int id) {
+    if (contextHelp_) {
+        contextHelp_ = false;
+        return Route::HelpTopic;
+    }
+    return flags_.isEnabled(id) ? Route::Run : Route::Disabled;
+}
+
+bool BaseWindowBehaviour::NewDatabase() {
+    if (prompter_.show(queryBox(std::string(kNewDatabaseQuery))) != Answer::Yes) {
+        return false;
+    }
+    CreateData create(ws_.image);
+    return true;
+}
+
+bool BaseWindowBehaviour::CanClose() {
+    if (!ws_.dataChanged) {
+        return true;
+    }
+    if (prompter_.show(queryBox(std::string(kCloseQuery))) != Answer::Yes) {
+        return true;
+    }
+    return files_.SaveDataFile();
+}
+
+}  // namespace vyl

@@ -1,0 +1,67 @@
+// What the main window does, without a window: start-up load and delayed messages, title,
+// command enabling and routing (context help), New Database, file commands, closing query.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "database/DataFiles.h"
+#include "platform/Clock.h"
+#include "shell/Commands.h"
+
+namespace vyl {
+
+inline constexpr std::string_view kCloseQuery =
+    "Do you want to save changed data before closing application?";
+inline constexpr std::string_view kNewDatabaseQuery = "All data will be erased - Continue?";
+inline constexpr std::int64_t kStartupMessageDelayMs = 1000;
+
+class BaseWindowBehaviour {
+  public:
+    // startMs is when the application object was made; the start-up messages are due a
+    // second after it.
+    BaseWindowBehaviour(Workspace& ws, Prompter& prompter, FileChooser& chooser, FileStore& files,
+                        const Clock& clock, std::int64_t startMs);
+
+    // Loads the settings and data files; run once when the window is set up.
+    void SetUp();
+
+    // The message pre-processing: shows the start-up messages, once, when they are due.
+    // Returns true when it showed them.
+    bool PreProcess();
+    std::int64_t StartupMessagesDueMs() const { return dueMs_; }
+    bool StartupMessagesPending() const { return pending_; }
+
+    enum class Route { Run, HelpTopic, Disabled };
+    // Decides what a chosen command does: in context-help mode it opens its help topic instead
+    // (and leaves the mode); a disabled command does nothing.
+    Route RouteCommand(int id);
+    void EnterContextHelp() { contextHelp_ = true; }
+    void LeaveContextHelp() { contextHelp_ = false; }
+    bool InContextHelp() const { return contextHelp_; }
+
+    bool IsEnabled(int id) const { return flags_.isEnabled(id); }
+    CommandFlags& Flags() { return flags_; }
+
+    const std::string& Title() const { return ws_.title; }
+    Workspace& workspace() { return ws_; }
+    DataFiles& files() { return files_; }
+
+    // Asks before erasing; on Yes the image gets the New Database content.
+    bool NewDatabase();
+    // The closing query. A save that fails keeps the program open.
+    bool CanClose();
+
+  private:
+    Workspace& ws_;
+    Prompter& prompter_;
+    const Clock& clock_;
+    DataFiles files_;
+    CommandFlags flags_;
+    StartupFlags startup_;
+    std::int64_t dueMs_;
+    bool pending_ = true;
+    bool contextHelp_ = false;
+};
+
+}  // namespace vyl

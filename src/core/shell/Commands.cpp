@@ -1,0 +1,74 @@
+#include "shell/Commands.h"
+
+#include <algorithm>
+
+namespace vyl {
+
+namespace {
+
+constexpr MenuItem kMenu[] = {
+    {cmd::Open, "&File", "&Open...", "Opens an existing document"},
+    {cmd::Save, "&File", "&Save", "Saves the active document"},
+    {cmd::SaveAs, "&File", "Save &As...", "Saves the active document with a new name"},
+    {cmd::Exit, "&File", "E&xit\tAlt+F4", "Close down this application.", "Alt+F4"},
+    {cmd::NewDatabase, "&File", "&New Database", "Create an empty database."},
+    {cmd::HelpContents, "&Help", "&Contents", ""},
+    {cmd::HelpUsing, "&Help", "&Using help", ""},
+    {cmd::About, "&Help", "&About...", ""},
+};
+
+constexpr ToolbarButton kToolbar[] = {
+    {cmd::Open, false, "Open"},
+    {cmd::Save, false, "Save"},
+    {cmd::SaveAs, false, "Save As"},
+};
+
+}  // namespace
+
+std::span<const MenuItem> MenuItems() {
+    return kMenu;
+}
+
+std::span<const ToolbarButton> ToolbarButtons() {
+    return kToolbar;
+}
+
+std::optional<MenuItem> FindMenuItem(int id) {
+    auto it = std::find_if(std::begin(kMenu), std::end(kMenu),
+                           [id](const MenuItem& m) { return m.id == id; });
+    if (it == std::end(kMenu)) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+bool CommandFlags::isEnabled(int id) const {
+    if (id >= cmd::DirectoryA && id < cmd::DirectoryA + 6) {
+        return directory[static_cast<std::size_t>(id - cmd::DirectoryA)];
+    }
+    if (id >= cmd::Group1 && id < cmd::Group1 + 8) {
+        return group[static_cast<std::size_t>(id - cmd::Group1)];
+    }
+    switch (id) {
+        case cmd::MainUnit:
+        case cmd::Expander1:
+        case cmd::Expander2:
+        case cmd::HardwareButton:
+            return hardware;
+        case cmd::CopyDirectory:
+            return copyDirectory;
+        case cmd::Points:
+            return points;
+        case cmd::Program:
+            return program;
+        case cmd::NewDatabase:
+        case cmd::Open:
+        case cmd::Save:
+        case cmd::SaveAs:
+            return file;
+        default:
+            return true;
+    }
+}
+
+}  // namespace vyl

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "database/CreateData.h"
+
+namespace vyl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Cli : testing::Test {
+    fs::path dir;
+    std::ostringstream out, err;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/vyl-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        return cli::Run(args, out, err);
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    std::vector<std::uint8_t> read(const char* name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void write(const char* name, const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream o(path(name), std::ios::binary);
+        o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    }
+};
+
+TEST_F(Cli, NewWritesTheNewDatabaseBytes) {
+    ASSERT_EQ(run({"new", path("x.dat")}), 0) << err.str();
+    ConfigImage image;
+    CreateData create(image);
+    EXPECT_EQ(read("x.dat"),
+              std::vector<std::uint8_t>(image.fileBytes().begin(), image.fileBytes().end()));
+}
+
+TEST_F(Cli, NormaliseRepairsAndRefusesAsOpenDoes) {
+    ConfigImage image;
+    CreateData create(image);
+    std::vector<std::uint8_t> raw(image.fileBytes().begin(), image.fileBytes().end());
+    raw[21248 + 95] = 0;
+    raw[21248 + 112] = 0;  // empty control code
+    write("in.dat", raw);
+    ASSERT_EQ(run({"normalise", path("in.dat"), path("out.dat")}), 0) << err.str();
+    auto outBytes = read("out.dat");
+    EXPECT_EQ(outBytes,
+              std::vector<std::uint8_t>(image.fileBytes().begin(), image.fileBytes().end()));
+
+    struct Case {
+        const char* name;
+        std::size_t size;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"in.txt", 23424, "FILE NAME MUST HAVE .DAT EXTENSION"},
+        {"small.dat", 23423, "FILE IS NOT THE CORRECT SIZE"},
+        {"big.dat", 23425, "FILE IS NOT THE CORRECT SIZE"},
+        {"none.dat", 0, "CANNOT OPEN FILE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.size != 0) {
+            write(c.name, std::vector<std::uint8_t>(c.size, 0));
+        }
+        EXPECT_EQ(run({"normalise", path(c.name), path("o2.dat")}), 1);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_FALSE(fs::exists(path("o2.dat")));
+    }
+}
+
+TEST_F(Cli, UsageErrorsAndHelp) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{}, 2},
+        {{"frobnicate"}, 2},
+        {{"new"}, 2},
+        {{"new", "a.dat", "b.dat"}, 2},
+        {{"normalise", "a.dat"}, 2},
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(run(c.args), c.status);
+    }
+    run({"--help"});
+    EXPECT_NE(out.str().find("normalise IN OUT"), std::string::npos);
+    run({"--version"});
+    EXPECT_EQ(out.str(), std::string("vylctl ") + VYL_VERSION + "\n");
+}
+
+TEST_F(Cli, FailedWriteIsAFailure) {
+    EXPECT_EQ(run({"new", path("no/such/folder/x.dat")}), 1);
+    EXPECT_NE(err.str().find("CANNOT OPEN FILE"), std::string::npos);
+}
+
+TEST_F(Cli, ProgramExitStatus) {
+    auto status = [&](const std::string& args) {
+        int rc = std::system((std::string(VYLCTL_PATH) + " " + args + " >/dev/null 2>&1").c_str());
+        return WEXITSTATUS(rc);
+    };
+    EXPECT_EQ(status("new " + path("p.dat")), 0);
+    EXPECT_EQ(read("p.dat").size(), 23424u);
+    EXPECT_EQ(status("normalise " + path("p.txt") + " " + path("q.dat")), 1);
+    EXPECT_EQ(status("bogus"), 2);
+}
+
+}  // namespace
+}  // namespace vyl

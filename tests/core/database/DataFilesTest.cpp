@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "Fakes.h"
+#include "database/CreateData.h"
+#include "database/DataFiles.h"
+
+namespace vyl {
+namespace {
+
+using test::MemoryFileStore;
+using test::ScriptedChooser;
+using test::ScriptedPrompter;
+
+std::vector<std::uint8_t> bytesOf(const ConfigImage& image) {
+    return {image.fileBytes().begin(), image.fileBytes().end()};
+}
+
+struct DataFilesFixture : testing::Test {
+    Workspace ws;
+    ScriptedPrompter prompter;
+    ScriptedChooser chooser;
+    MemoryFileStore files;
+    DataFiles df{ws, prompter, chooser, files};
+
+    ConfigImage sample() {
+        ConfigImage image;
+        CreateData create(image);
+        image.general().set(general::SiteName, "NORTH PUMP");
+        image.point(4).set(point::binMax, 1024);
+        return image;
+    }
+};
+
+TEST(DataFileNames, ExtensionCheck) {
+    struct Case {
+        const char* name;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"site.dat", true}, {"SITE.DAT", true}, {"x.dAt", true}, {"xdat", true}, {"dat", true},
+        {"x.da", false},    {"x.txt", false},   {"at", false},   {"", false},    {"x.dat ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HasDatExtension(c.name), c.ok);
+    }
+}
+
+TEST_F(DataFilesFixture, OpenRefusesWrongNamesAndSizesAndLeavesTheImage) {
+    struct Case {
+        std::string name;
+        std::size_t size;  // 0: the file does not exist
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"a.txt", 23424, kNeedsDatExtension}, {"a.da", 23424, kNeedsDatExtension},
+        {"short.dat", 23423, kWrongSize},     {"long.dat", 23425, kWrongSize},
+        {"empty.dat", 1, kWrongSize},         {"missing.dat", 0, kCannotOpenFile},
+    };
+    ws.image = sample();
+    const auto before = ws.image;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.size != 0) {
+            files.files[c.name] = std::vector<std::uint8_t>(c.size, 0x11);
+        }
+        prompter.shown.clear();
+        chooser.answers = {c.name};
+        EXPECT_FALSE(df.OpenDataFile());
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0], fileErrorBox(std::string(c.message)));
+        EXPECT_EQ(ws.image, before);
+        EXPECT_EQ(ws.fileName, "VYL.dat");
+        EXPECT_EQ(ws.title, " Calvane VYL Programmer");
+    }
+}
+
+TEST_F(DataFilesFixture, OpenReadsNormalisesAndNamesTheFile) {
+    auto stored = sample();
+    auto raw = bytesOf(stored);
+    raw[21248 + 95] = 0;  // normalised back to 144 on load
+    raw[2048 + 60] = 25;  // unit code out of range
+    files.files["/data/Site.DAT"] = raw;
+    ws.dataChanged = false;
+    chooser.answers = {"/data/Site.DAT"};
+    EXPECT_TRUE(df.OpenDataFile());
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(ws.image, stored);
+    EXPECT_EQ(ws.fileName, "/data/Site.DAT");
+    EXPECT_EQ(ws.title, " Calvane VYL Programmer - /data/Site.DAT");
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].mode, FileRequest::Mode::Open);
+    EXPECT_EQ(chooser.requests[0].filter, "Data files (*.dat)|*.dat|");
+    EXPECT_EQ(chooser.requests[0].defaultExtension, "dat");
+    EXPECT_EQ(chooser.requests[0].initialName, "VYL.dat");
+}
+
+TEST_F(DataFilesFixture, OpenWithUnsavedChangesOffersSaveAsFirst) {
+    files.files["other.dat"] = bytesOf(sample());
+    ws.dataChanged = true;
+    prompter.answers = {Answer::Yes};
+    chooser.answers = {"mine.dat", "other.dat"};
+    EXPECT_TRUE(df.OpenDataFile());
+    EXPECT_EQ(prompter.shown[0], queryBox("Do you want to save changed data?"));
+    ASSERT_EQ(chooser.requests.size(), 2u);
+    EXPECT_EQ(chooser.requests[0].mode, FileRequest::Mode::Save);
+    EXPECT_TRUE(chooser.requests[0].promptOverwrite);
+    EXPECT_EQ(chooser.requests[1].mode, FileRequest::Mode::Open);
+    EXPECT_TRUE(files.files.count("mine.dat"));
+    EXPECT_EQ(ws.fileName, "other.dat");
+    EXPECT_FALSE(ws.dataChanged);
+}
+
+TEST_F(DataFilesFixture, OpenWithUnsavedChangesAnsweredNoGoesStraightToOpen) {
+    files.files["other.dat"] = bytesOf(sample());
+    ws.dataChanged = true;
+    prompter.answers = {Answer::No};
+    chooser.answers = {"other.dat"};
+    EXPECT_TRUE(df.OpenDataFile());
+    EXPECT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(files.writes.size(), 0u);
+}
+
+TEST_F(DataFilesFixture, OpenStopsWhenTheEditsToKeepWereNotSaved) {
+    files.files["other.dat"] = bytesOf(sample());
+    files.unwritable.insert("mine.dat");
+    ws.image.general().set(general::SiteName, "EDITED");
+    const auto edited = ws.image;
+    for (bool cancelSave : {true, false}) {
+        SCOPED_TRACE(cancelSave ? "Save As cancelled" : "Save As failed");
+        ws.dataChanged = true;
+        prompter.answers = {Answer::Yes};
+        chooser.requests.clear();
+        chooser.answers = {cancelSave ? std::nullopt : std::optional<std::string>("mine.dat"),
+                           "other.dat"};
+        EXPECT_FALSE(df.OpenDataFile());
+        EXPECT_EQ(chooser.requests.size(), 1u);
+        EXPECT_EQ(ws.image, edited);
+        EXPECT_TRUE(ws.dataChanged);
+        chooser.answers.clear();
+    }
+}
+
+TEST_F(DataFilesFixture, SaveWritesTheImageAndClearsTheFlagOnlyOnSuccess) {
+    ws.image = sample();
+    ws.dataChanged = true;
+    EXPECT_TRUE(df.SaveDataFile());
+    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_EQ(files.files["VYL.dat"], bytesOf(ws.image));
+    EXPECT_EQ(files.files["VYL.dat"][2048 + 4 * 80 + 62], 0x04);
+    EXPECT_EQ(files.files["VYL.dat"][2048 + 4 * 80 + 63], 0x00);
+    EXPECT_EQ(ws.title, " Calvane VYL Programmer");
+
+    ws.dataChanged = true;
+    files.unwritable.insert("VYL.dat");
+    const auto previous = files.files["VYL.dat"];
+    ws.image.general().set(general::SiteName, "CHANGED");
+    EXPECT_FALSE(df.SaveDataFile());
+    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_EQ(files.files["VYL.dat"], previous);
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{" CANNOT OPEN FILE "});
+}
+
+TEST_F(DataFilesFixture, SaveAsChecksTheNameAndRenamesOnSuccess) {
+    ws.dataChanged = true;
+    chooser.answers = {"notes.txt"};
+    EXPECT_FALSE(df.SaveDataFileAs());
+    EXPECT_TRUE(files.writes.empty());
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{" FILE NAME MUST HAVE .DAT EXTENSION "});
+    EXPECT_TRUE(ws.dataChanged);
+
+    chooser.answers = {std::nullopt};
+    EXPECT_FALSE(df.SaveDataFileAs());
+    EXPECT_TRUE(files.writes.empty());
+
+    files.unwritable.insert("/ro/x.dat");
+    chooser.answers = {"/ro/x.dat"};
+    EXPECT_FALSE(df.SaveDataFileAs());
+    EXPECT_EQ(ws.fileName, "VYL.dat");
+    EXPECT_TRUE(ws.dataChanged);
+
+    chooser.answers = {"/home/site.dat"};
+    EXPECT_TRUE(df.SaveDataFileAs());
+    EXPECT_EQ(ws.fileName, "/home/site.dat");
+    EXPECT_EQ(ws.title, " Calvane VYL Programmer - /home/site.dat");
+    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_EQ(chooser.requests.back().initialName, "VYL.dat");
+}
+
+TEST_F(DataFilesFixture, SavedFileOpensToTheSameImage) {
+    ws.image = sample();
+    chooser.answers = {"round.dat", "round.dat"};
+    ASSERT_TRUE(df.SaveDataFileAs());
+    const auto saved = ws.image;
+    ws.image = ConfigImage{};
+    ASSERT_TRUE(df.OpenDataFile());
+    EXPECT_EQ(ws.image, saved);
+}
+
+TEST_F(DataFilesFixture, StartupInAnEmptyFolderCreatesBothDefaults) {
+    auto flags = df.LoadAtStartup();
+    EXPECT_TRUE(flags.settingsDefault);
+    EXPECT_TRUE(flags.dataDefault);
+    EXPECT_EQ(files.files["VYL.cfg"], std::vector<std::uint8_t>(16, 0));
+    EXPECT_EQ(files.files["VYL.dat"], bytesOf(StartupDefaultImage()));
+    EXPECT_EQ(ws.image, StartupDefaultImage());
+    EXPECT_EQ(ws.title, " Calvane VYL Programmer");
+    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_TRUE(prompter.shown.empty());  // the messages come later
+
+    DataFiles::ShowStartupMessages(flags, prompter);
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[0].text, " CANNOT OPEN VYL.CFG FILE - DEFAULT CREATED.");
+    EXPECT_EQ(prompter.shown[1].text, " CANNOT OPEN VYL.DAT FILE - DEFAULT CREATED.");
+    EXPECT_EQ(prompter.shown[1].title, "File Error");
+    EXPECT_TRUE(prompter.shown[1].ownerless);
+}
+
+TEST_F(DataFilesFixture, StartupReadsExistingFilesWithoutALengthCheck) {
+    std::vector<std::uint8_t> cfg(16, 0);
+    cfg[0] = 3;
+    cfg[9] = 0x5A;  // unused bytes are kept for the next write
+    files.files["VYL.cfg"] = cfg;
+    auto raw = bytesOf(sample());
+    raw.resize(2100);  // a short file: the rest of the image stays zero
+    files.files["VYL.dat"] = raw;
+    auto flags = df.LoadAtStartup();
+    EXPECT_FALSE(flags.settingsDefault);
+    EXPECT_FALSE(flags.dataDefault);
+    EXPECT_EQ(ws.settings.portIndex(), 3u);
+    EXPECT_EQ(ws.title, " Calvane VYL Programmer - VYL.dat");
+    EXPECT_EQ(ws.image.point(0).get(point::disabled), 1);  // from the file
+    EXPECT_EQ(ws.image.point(4).get(point::binMax), 0);    // beyond the short file
+    EXPECT_EQ(ws.image.cardTypeOfSlot(15), 0x90);          // normalised
+    EXPECT_TRUE(files.writes.empty());
+
+    ASSERT_TRUE(df.WriteSettings());
+    EXPECT_EQ(files.files["VYL.cfg"], cfg);
+}
+
+TEST_F(DataFilesFixture, StartupThatCannotCreateTheDefaultsSaysSoAtOnce) {
+    files.unwritable = {"VYL.cfg", "VYL.dat"};
+    auto flags = df.LoadAtStartup();
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{" CANNOT OPEN FILE ", " CANNOT OPEN FILE "}));
+    EXPECT_TRUE(flags.settingsDefault);
+    EXPECT_TRUE(flags.dataDefault);
+    EXPECT_EQ(ws.image, StartupDefaultImage());
+}
+
+TEST_F(DataFilesFixture, WriteSettingsFailureIsReported) {
+    files.unwritable.insert("VYL.cfg");
+    EXPECT_FALSE(df.WriteSettings());
+    EXPECT_EQ(prompter.shown[0], fileErrorBox(" CANNOT OPEN .CFG FILE "));
+}
+
+TEST(PortSettings, OutOfRangePortIndexMeansTheFirstPort) {
+    PortSettings s;
+    s.bytes[0] = 9;
+    EXPECT_EQ(s.portIndex(), 0u);
+    s.bytes[0] = 7;
+    EXPECT_EQ(s.portIndex(), 7u);
+}
+
+// The real file system: a save replaces the file whole and leaves nothing else behind.
+struct DiskFiles : testing::Test {
+    std::filesystem::path dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/vyl-files-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(DiskFiles, WriteReplacesTheFileWholeAndKeepsItsMode) {
+    DiskFileStore store(dir.string());
+    std::vector<std::uint8_t> first(23424, 1), second(100, 2);
+    ASSERT_TRUE(store.write("a.dat", first));
+    std::filesystem::permissions(dir / "a.dat", std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::group_read);
+    ASSERT_TRUE(store.write("a.dat", second));
+    EXPECT_EQ(store.read("a.dat", 100000), second);
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.dat"});
+    auto perms = std::filesystem::status(dir / "a.dat").permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write |
+                                                       std::filesystem::perms::group_read);
+}
+
+TEST_F(DiskFiles, FailedWriteLeavesThePreviousFileAndNoTemporary) {
+    DiskFileStore store(dir.string());
+    std::vector<std::uint8_t> first(23424, 1);
+    ASSERT_TRUE(store.write("a.dat", first));
+    std::filesystem::create_directory(dir / "sub.dat");
+    EXPECT_FALSE(store.write("sub.dat", first));        // a folder in the way
+    EXPECT_FALSE(store.write("missing/b.dat", first));  // no such folder
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.dat", "sub.dat"}));
+    EXPECT_EQ(store.read("a.dat", 100000), first);
+    EXPECT_FALSE(store.read("sub.dat", 10).has_value());
+    EXPECT_FALSE(store.read("nothing.dat", 10).has_value());
+}
+
+TEST_F(DiskFiles, ReadStopsAtTheLimit) {
+    DiskFileStore store(dir.string());
+    ASSERT_TRUE(store.write("big.dat", std::vector<std::uint8_t>(30000, 7)));
+    EXPECT_EQ(store.read("big.dat", 23425)->size(), 23425u);
+    EXPECT_EQ(store.read((dir / "big.dat").string(), 5)->size(), 5u);
+}
+
+}  // namespace
+}  // namespace vyl

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "Fakes.h"
+#include "database/CreateData.h"
+#include "shell/BaseWindowBehaviour.h"
+
+namespace vyl {
+namespace {
+
+struct Shell : testing::Test {
+    Workspace ws;
+    test::ScriptedPrompter prompter;
+    test::ScriptedChooser chooser;
+    test::MemoryFileStore files;
+    test::ManualClock clock;
+    BaseWindowBehaviour shell{ws, prompter, chooser, files, clock, 0};
+};
+
+TEST_F(Shell, StartupMessagesComeOnceAfterASecondSettingsFirst) {
+    shell.SetUp();
+    EXPECT_TRUE(prompter.shown.empty());
+    clock.now = 1000;
+    EXPECT_FALSE(shell.PreProcess());
+    EXPECT_TRUE(prompter.shown.empty());
+    clock.now = 1001;
+    EXPECT_TRUE(shell.PreProcess());
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{" CANNOT OPEN VYL.CFG FILE - DEFAULT CREATED.",
+                                        " CANNOT OPEN VYL.DAT FILE - DEFAULT CREATED."}));
+    clock.now = 5000;
+    EXPECT_FALSE(shell.PreProcess());
+    EXPECT_EQ(prompter.shown.size(), 2u);
+}
+
+TEST_F(Shell, StartupWithBothFilesShowsNothingLater) {
+    files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
+    files.files["VYL.dat"] = std::vector<std::uint8_t>(23424, 0);
+    shell.SetUp();
+    clock.now = 2000;
+    EXPECT_FALSE(shell.PreProcess());
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
+}
+
+TEST_F(Shell, CommandEnablingFollowsTheFlags) {
+    auto& f = shell.Flags();
+    // As the points window leaves them while it is open.
+    f.setAll(false);
+    f.group.fill(true);
+    struct Case {
+        int id;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {cmd::Open, false},           {cmd::Save, false},          {cmd::SaveAs, false},
+        {cmd::NewDatabase, false},    {cmd::DirectoryA, false},    {cmd::DirectoryA + 5, false},
+        {cmd::MainUnit, false},       {cmd::Expander1, false},     {cmd::Expander2, false},
+        {cmd::HardwareButton, false}, {cmd::CopyDirectory, false}, {cmd::Points, false},
+        {cmd::Program, false},        {cmd::General, true},        {cmd::Group1, true},
+        {cmd::Group1 + 7, true},      {cmd::Summary, true},        {cmd::Exit, true},
+        {cmd::HelpContents, true},    {cmd::About, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(shell.IsEnabled(c.id), c.enabled);
+    }
+    f.group[2] = false;
+    EXPECT_FALSE(shell.IsEnabled(cmd::Group1 + 2));
+    EXPECT_TRUE(shell.IsEnabled(cmd::Group1 + 3));
+}
+
+TEST_F(Shell, ContextHelpTurnsOneCommandIntoItsTopic) {
+    EXPECT_EQ(shell.RouteCommand(cmd::Open), BaseWindowBehaviour::Route::Run);
+    shell.EnterContextHelp();
+    EXPECT_EQ(shell.RouteCommand(cmd::Program), BaseWindowBehaviour::Route::HelpTopic);
+    EXPECT_FALSE(shell.InContextHelp());
+    EXPECT_EQ(shell.RouteCommand(cmd::Open), BaseWindowBehaviour::Route::Run);
+    // A greyed command still has its help topic.
+    shell.Flags().file = false;
+    EXPECT_EQ(shell.RouteCommand(cmd::Open), BaseWindowBehaviour::Route::Disabled);
+    shell.EnterContextHelp();
+    EXPECT_EQ(shell.RouteCommand(cmd::Open), BaseWindowBehaviour::Route::HelpTopic);
+}
+
+TEST_F(Shell, ClosingQuery) {
+    struct Case {
+        const char* name;
+        bool changed;
+        std::optional<Answer> answer;
+        bool saveFails;
+        bool closes;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"no edits: no question", false, std::nullopt, false, true, false},
+        {"No: close without saving", true, Answer::No, false, true, false},
+        {"Yes: save and close", true, Answer::Yes, false, true, true},
+        {"Yes but the save fails: stay open", true, Answer::Yes, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.shown.clear();
+        files.files.clear();
+        files.unwritable.clear();
+        if (c.saveFails) {
+            files.unwritable.insert("VYL.dat");
+        }
+        ws.dataChanged = c.changed;
+        if (c.answer) {
+            prompter.answers = {*c.answer};
+        }
+        EXPECT_EQ(shell.CanClose(), c.closes);
+        EXPECT_EQ(files.files.count("VYL.dat") == 1, c.saved);
+        if (c.changed) {
+            EXPECT_EQ(prompter.shown.at(0),
+                      queryBox("Do you want to save changed data before closing application?"));
+        } else {
+            EXPECT_TRUE(prompter.shown.empty());
+        }
+    }
+}
+
+TEST_F(Shell, NewDatabaseAsksAndKeepsFlagAndTitle) {
+    ws.image.general().set(general::SiteName, "EDITED");
+    ws.dataChanged = true;
+    ws.title = " Calvane VYL Programmer - /x/site.dat";
+    const auto before = ws.image;
+
+    prompter.answers = {Answer::No};
+    EXPECT_FALSE(shell.NewDatabase());
+    EXPECT_EQ(ws.image, before);
+    EXPECT_EQ(prompter.shown.at(0), queryBox("All data will be erased - Continue?"));
+
+    prompter.answers = {Answer::Yes};
+    EXPECT_TRUE(shell.NewDatabase());
+    ConfigImage fresh;
+    ClearImage(fresh);
+    EXPECT_EQ(ws.image, fresh);
+    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_EQ(ws.title, " Calvane VYL Programmer - /x/site.dat");
+    EXPECT_EQ(prompter.shown.size(), 2u);  // no save query first
+}
+
+TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
+    std::vector<int> ids;
+    for (const auto& m : MenuItems()) {
+        ids.push_back(m.id);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5045, 2001, 2002, 2009}));
+    EXPECT_EQ(FindMenuItem(cmd::Exit)->label, "E&xit\tAlt+F4");
+    EXPECT_EQ(FindMenuItem(cmd::Exit)->hint, "Close down this application.");
+    EXPECT_EQ(FindMenuItem(cmd::NewDatabase)->hint, "Create an empty database.");
+    for (const auto& t : ToolbarButtons()) {
+        EXPECT_TRUE(FindMenuItem(t.id).has_value()) << t.id;
+    }
+}
+
+}  // namespace
+}  // namespace vyl

@@ -1,0 +1,108 @@
+// Scripted stand-ins for the platform: message boxes answered from a script, file choosers
+// that return prepared names, files held in memory with failures on demand, a manual clock.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/FileChooser.h"
+#include "platform/FileStore.h"
+#include "platform/Prompter.h"
+
+namespace vyl::test {
+
+// Records every message and answers from a queue; an unexpected question fails loudly
+// instead of blocking.
+class ScriptedPrompter : public Prompter {
+  public:
+    std::vector<Message> shown;
+    std::vector<std::string> discardSubjects;
+    std::deque<Answer> answers;
+    std::deque<DiscardAnswer> discardAnswers;
+
+    Answer show(const Message& m) override {
+        shown.push_back(m);
+        if (m.buttons == Buttons::Ok) {
+            return Answer::Ok;
+        }
+        if (answers.empty()) {
+            throw std::logic_error("unscripted question: " + m.text);
+        }
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    DiscardAnswer confirmDiscard(const std::string& subject) override {
+        discardSubjects.push_back(subject);
+        if (discardAnswers.empty()) {
+            throw std::logic_error("unscripted discard confirmation: " + subject);
+        }
+        DiscardAnswer a = discardAnswers.front();
+        discardAnswers.pop_front();
+        return a;
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> t;
+        for (const auto& m : shown) {
+            t.push_back(m.text);
+        }
+        return t;
+    }
+};
+
+class ScriptedChooser : public FileChooser {
+  public:
+    std::vector<FileRequest> requests;
+    std::deque<std::optional<std::string>> answers;
+
+    std::optional<std::string> choose(const FileRequest& r) override {
+        requests.push_back(r);
+        if (answers.empty()) {
+            throw std::logic_error("unscripted file chooser");
+        }
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class MemoryFileStore : public FileStore {
+  public:
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::set<std::string> unreadable;
+    std::set<std::string> unwritable;
+    std::vector<std::string> writes;
+
+    std::optional<std::vector<std::uint8_t>> read(const std::string& name,
+                                                  std::size_t maxBytes) override {
+        auto it = files.find(name);
+        if (it == files.end() || unreadable.count(name) != 0) {
+            return std::nullopt;
+        }
+        auto& b = it->second;
+        return std::vector<std::uint8_t>(
+            b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(maxBytes, b.size())));
+    }
+    bool write(const std::string& name, std::span<const std::uint8_t> bytes) override {
+        writes.push_back(name);
+        if (unwritable.count(name) != 0) {
+            return false;
+        }
+        files[name].assign(bytes.begin(), bytes.end());
+        return true;
+    }
+};
+
+class ManualClock : public Clock {
+  public:
+    std::int64_t now = 0;
+    std::int64_t nowMs() const override { return now; }
+};
+
+}  // namespace vyl::test
