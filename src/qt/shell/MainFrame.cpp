@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -38,6 +39,8 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
 
 MainFrame::~MainFrame() {
     qApp->removeEventFilter(this);
+    // The editor windows refer to the command flags, which go before the child widgets.
+    qDeleteAll(base_->subWindowList());
     if (helpCursor_) {
         QApplication::restoreOverrideCursor();
     }
@@ -219,6 +222,12 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
+    // Editor windows first: each may still hold edits and ask about them.
+    base_->closeAllSubWindows();
+    if (!base_->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
     if (!behaviour_.CanClose()) {
         event->ignore();
         return;
