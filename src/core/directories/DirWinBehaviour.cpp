@@ -58,7 +58,7 @@ bool DirWinBehaviour::EditLine() {
     if (EditBlockedByAutoAck(dir_, line, prompter_)) {
         return false;
     }
-    const LineEditBuffer edited = editor_.editLine(index_, line, BufferFromLine(dir_.lines[line]));
+    const LineEditBuffer edited = editor_.edit(index_, line, BufferFromLine(dir_.lines[line]));
     if (!edited.confirmed || edited.empty()) {
         return false;
     }

@@ -19,8 +19,8 @@ namespace vyl {
 class LineEditor {
   public:
     virtual ~LineEditor() = default;
-    virtual LineEditBuffer editLine(std::size_t directory, std::size_t line,
-                                    const LineEditBuffer& buffer) = 0;
+    virtual LineEditBuffer edit(std::size_t directory, std::size_t line,
+                                const LineEditBuffer& buffer) = 0;
 };
 
 // Which directory windows are open. While any is open the commands of the other editors are

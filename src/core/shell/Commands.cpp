@@ -12,6 +12,13 @@ constexpr MenuItem kMenu[] = {
     {cmd::SaveAs, "&File", "Save &As...", "Saves the active document with a new name"},
     {cmd::Exit, "&File", "E&xit\tAlt+F4", "Close down this application.", "Alt+F4"},
     {cmd::NewDatabase, "&File", "&New Database", "Create an empty database."},
+    {cmd::DirectoryA, "&Directory", "Directory &A", "Edit directory A settings"},
+    {cmd::DirectoryA + 1, "&Directory", "Directory &B", "Edit directory B settings"},
+    {cmd::DirectoryA + 2, "&Directory", "Directory &C", "Edit directory C settings"},
+    {cmd::DirectoryA + 3, "&Directory", "Directory &D", "Edit directory D settings"},
+    {cmd::DirectoryA + 4, "&Directory", "Directory &E", "Edit directory E settings"},
+    {cmd::DirectoryA + 5, "&Directory", "Directory &F", "Edit directory F settings"},
+    {cmd::CopyDirectory, "&Directory", "Cop&y Directory", ""},
     {cmd::HelpContents, "&Help", "&Contents", ""},
     {cmd::HelpUsing, "&Help", "&Using help", ""},
     {cmd::About, "&Help", "&About...", ""},
@@ -21,6 +28,12 @@ constexpr ToolbarButton kToolbar[] = {
     {cmd::Open, false, "Open"},
     {cmd::Save, false, "Save"},
     {cmd::SaveAs, false, "Save As"},
+    {cmd::DirectoryA, true, "Directory A"},
+    {cmd::DirectoryA + 1, false, "Directory B"},
+    {cmd::DirectoryA + 2, false, "Directory C"},
+    {cmd::DirectoryA + 3, false, "Directory D"},
+    {cmd::DirectoryA + 4, false, "Directory E"},
+    {cmd::DirectoryA + 5, false, "Directory F"},
 };
 
 }  // namespace

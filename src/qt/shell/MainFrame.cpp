@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "directories/DirectoryCommands.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
 #include "shell/Icons.h"
@@ -30,6 +31,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     statusBar()->showMessage(QString());
     buildMenusAndToolbar();
     registerShellCommands();
+    registerDirectoryCommands(*this);
 
     behaviour_.SetUp();
     refreshCommands();

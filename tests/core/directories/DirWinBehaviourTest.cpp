@@ -25,8 +25,8 @@ class ScriptedLineEditor : public LineEditor {
     std::vector<Run> runs;
     std::deque<std::optional<std::string>> answers;  // nullopt: Cancel
 
-    LineEditBuffer editLine(std::size_t directory, std::size_t line,
-                            const LineEditBuffer& buffer) override {
+    LineEditBuffer edit(std::size_t directory, std::size_t line,
+                        const LineEditBuffer& buffer) override {
         runs.push_back({directory, line, LineText(buffer)});
         if (answers.empty()) {
             throw std::logic_error("unscripted line editor");

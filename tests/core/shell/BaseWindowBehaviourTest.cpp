@@ -146,13 +146,31 @@ TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
     for (const auto& m : MenuItems()) {
         ids.push_back(m.id);
     }
-    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5045, 2001, 2002, 2009}));
+    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5045, 5010, 5011, 5012, 5013, 5014,
+                                     5015, 5037, 2001, 2002, 2009}));
     EXPECT_EQ(FindMenuItem(cmd::Exit)->label, "E&xit\tAlt+F4");
     EXPECT_EQ(FindMenuItem(cmd::Exit)->hint, "Close down this application.");
     EXPECT_EQ(FindMenuItem(cmd::NewDatabase)->hint, "Create an empty database.");
     for (const auto& t : ToolbarButtons()) {
         EXPECT_TRUE(FindMenuItem(t.id).has_value()) << t.id;
     }
+}
+
+TEST(Commands, DirectoryMenuAndButtons) {
+    EXPECT_EQ(FindMenuItem(5010)->label, "Directory &A");
+    EXPECT_EQ(FindMenuItem(5015)->label, "Directory &F");
+    EXPECT_EQ(FindMenuItem(5012)->hint, "Edit directory C settings");
+    EXPECT_EQ(FindMenuItem(cmd::CopyDirectory)->label, "Cop&y Directory");
+    EXPECT_EQ(FindMenuItem(cmd::CopyDirectory)->hint, "");
+    std::vector<int> directoryButtons;
+    for (const auto& t : ToolbarButtons()) {
+        if (t.id >= cmd::DirectoryA && t.id < cmd::DirectoryA + 6) {
+            directoryButtons.push_back(t.id);
+            // One group, set apart from the buttons before it.
+            EXPECT_EQ(t.separatorBefore, t.id == cmd::DirectoryA) << t.id;
+        }
+    }
+    EXPECT_EQ(directoryButtons, (std::vector<int>{5010, 5011, 5012, 5013, 5014, 5015}));
 }
 
 }  // namespace
