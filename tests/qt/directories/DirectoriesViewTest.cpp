@@ -277,6 +277,19 @@ TEST_F(FrameWithDirectories, ClosingTheProgramAsksAboutAnEditedDirectory) {
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(prompter.discardSubjects, std::vector<std::string>{"this Directory"});
     EXPECT_EQ(windows().size(), 1);
+
+    // An unchanged window closes with the program without a question; then the program asks
+    // about the saved directory's unsaved data.
+    frame->commandAction(cmd::DirectoryA)->trigger();
+    ASSERT_EQ(windows().size(), 2);
+    win->exitAndSave();
+    prompter.answers = {Answer::No};
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(prompter.discardSubjects.size(), 1u);
+    EXPECT_EQ(
+        prompter.texts(),
+        std::vector<std::string>{"Do you want to save changed data before closing application?"});
+    EXPECT_EQ(storedDirectory(ws, 3), "&");
 }
 
 }  // namespace
