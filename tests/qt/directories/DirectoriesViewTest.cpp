@@ -265,6 +265,20 @@ TEST_F(FrameWithDirectories, DirectoryWindowsSwitchTheOtherCommands) {
     EXPECT_TRUE(waitFor([&] { return windows().isEmpty(); }));
 }
 
+TEST_F(FrameWithDirectories, TheWindowsMenuKeysReachItInsideTheFrame) {
+    storeDirectory(ws, 0, "RQ1&RQ2&");
+    frame->commandAction(cmd::DirectoryA)->trigger();
+    ASSERT_EQ(windows().size(), 1);
+    auto* win = qobject_cast<DirWin*>(windows()[0]->widget());
+    ASSERT_NE(win, nullptr);
+    QApplication::setActiveWindow(frame.get());
+    win->listing()->setFocus();
+    QTest::keyClick(win->listing(), Qt::Key_D, Qt::AltModifier);  // "&Delete Line"
+    EXPECT_EQ(win->behaviour().Decoded().lineCount(), 1u);
+    QTest::keyClick(win->listing(), Qt::Key_X, Qt::AltModifier);  // "E&xit and Save"
+    EXPECT_EQ(storedDirectory(ws, 0), "RQ2&");
+}
+
 TEST_F(FrameWithDirectories, ClosingTheProgramAsksAboutAnEditedDirectory) {
     storeDirectory(ws, 3, "RQ1&");
     frame->commandAction(cmd::DirectoryA + 3)->trigger();

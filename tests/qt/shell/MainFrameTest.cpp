@@ -75,7 +75,7 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     for (QAction* a : frame->menuBar()->actions()) {
         menus << a->text();
     }
-    EXPECT_EQ(menus, (QStringList{"&File", "&Directory", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "Di&rectory", "&Help"}));
     QStringList fileItems;
     for (QAction* a : frame->menuBar()->actions()[0]->menu()->actions()) {
         fileItems << a->text();
