@@ -271,7 +271,9 @@ TEST_F(FrameWithDirectories, TheWindowsMenuKeysReachItInsideTheFrame) {
     ASSERT_EQ(windows().size(), 1);
     auto* win = qobject_cast<DirWin*>(windows()[0]->widget());
     ASSERT_NE(win, nullptr);
+    // Menu keys are window shortcuts: they need the frame active.
     QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == frame.get(); }));
     win->listing()->setFocus();
     QTest::keyClick(win->listing(), Qt::Key_D, Qt::AltModifier);  // "&Delete Line"
     EXPECT_EQ(win->behaviour().Decoded().lineCount(), 1u);
