@@ -201,6 +201,15 @@ void DirDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool DirDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && !refreshing_) {
+        // Typing into a position's value is working on that position.
+        for (std::size_t i = 0; i < kLineCommands; ++i) {
+            if (rows_[i].value == watched && behaviour_.Selected() != i) {
+                select(i);
+                break;
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {

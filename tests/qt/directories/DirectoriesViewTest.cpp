@@ -79,6 +79,13 @@ TEST(DirDialogView, ButtonsFieldsAndEnter) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.behaviour().Selected(), 1u);
 
+    // A click into a value selects its position.
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    QTest::mouseClick(dialog.valueField(0), Qt::LeftButton);
+    EXPECT_EQ(dialog.behaviour().Selected(), 0u);
+    EXPECT_TRUE(dialog.findChild<QLabel*>("marker1")->isVisibleTo(&dialog));
+
     QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.result().confirmed);
