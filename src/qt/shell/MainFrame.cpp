@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "settings/SettingsCommands.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
 #include "shell/Icons.h"
@@ -29,6 +30,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     statusBar()->showMessage(QString());
     buildMenusAndToolbar();
     registerShellCommands();
+    registerSettingsCommands(*this);
 
     behaviour_.SetUp();
     refreshCommands();
