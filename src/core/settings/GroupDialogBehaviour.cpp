@@ -33,7 +33,8 @@ GroupDialogBehaviour::GroupDialogBehaviour(Workspace& ws, Prompter& prompter,
     autoAck = rec.get(group::AutoAck) != 0;
     ackRequest = rec.get(group::AckRequest) != 0;
     shortTimer = std::to_string(rec.get(group::ShortTimer));
-    shortCycles = std::to_string(rec.get(group::ShortCycles));
+    // As the one-character field shows it.
+    shortCycles = clipped(std::to_string(rec.get(group::ShortCycles)), kShortCyclesMaxLength);
     longTimer = std::to_string(rec.get(group::LongTimer));
     auto dirs = rec.get(group::ShiftDirectory);
     for (std::size_t s = 0; s < shiftDirectory.size(); ++s) {

@@ -56,6 +56,10 @@ TEST_F(GroupDialogTest, ShowsTheStoredGroup) {
     ASSERT_EQ(dialog.Ok(), EditorOutcome::Close());
     EXPECT_EQ(rec.get(group::ShiftDirectory)[1], 6);
     EXPECT_EQ(rec.get(group::AckRequest), 1);
+
+    // A stored value wider than its field shows as the field would hold it.
+    rec.set(group::ShortCycles, 12);
+    EXPECT_EQ(Gr(ws, prompter, 3).shortCycles, "1");
 }
 
 TEST_F(GroupDialogTest, CodesAreCheckedAndCompared) {
