@@ -75,7 +75,7 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     for (QAction* a : frame->menuBar()->actions()) {
         menus << a->text();
     }
-    EXPECT_EQ(menus, (QStringList{"&File", "Di&rectory", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "G&eneral", "&Groups", "Di&rectory", "&Help"}));
     QStringList fileItems;
     for (QAction* a : frame->menuBar()->actions()[0]->menu()->actions()) {
         fileItems << a->text();
@@ -85,6 +85,8 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     for (const MenuItem& item : MenuItems()) {
         SCOPED_TRACE(item.id);
         EXPECT_TRUE(frame->hasCommandHandler(item.id));
+        // A menu-bar item shows its text, never a button image.
+        EXPECT_TRUE(frame->commandAction(item.id)->icon().isNull());
         EXPECT_TRUE(QFile::exists(":" + HelpWindow::topicUrl(item.id).path()));
     }
     EXPECT_TRUE(QFile::exists(":/help/contents.html"));
@@ -93,8 +95,8 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     auto* bar = frame->findChild<QToolBar*>("Toolbar");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->windowTitle(), "Toolbar");
-    // Open, Save, Save As | Directory A to F
-    EXPECT_EQ(bar->actions().size(), 10);
+    // Open, Save, Save As | General | Group 1 to 8 | Directory A to F.
+    EXPECT_EQ(bar->actions().size(), 21);
 }
 
 TEST_F(Frame, CommandsGreyWithTheirFlags) {
@@ -103,6 +105,9 @@ TEST_F(Frame, CommandsGreyWithTheirFlags) {
     frame->refreshCommands();
     for (int id : {cmd::Open, cmd::Save, cmd::SaveAs, cmd::NewDatabase}) {
         EXPECT_FALSE(frame->commandAction(id)->isEnabled()) << id;
+        if (QAction* button = frame->toolbarButton(id)) {
+            EXPECT_FALSE(button->isEnabled()) << id;
+        }
     }
     EXPECT_TRUE(frame->commandAction(cmd::Exit)->isEnabled());
     EXPECT_TRUE(frame->commandAction(cmd::About)->isEnabled());
@@ -160,6 +165,12 @@ TEST_F(Frame, ShiftF1ThenACommandShowsItsTopicInsteadOfRunningIt) {
     EXPECT_FALSE(frame->behaviour().InContextHelp());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(frame->helpWindow()->currentPage(), HelpWindow::topicUrl(cmd::Open));
+
+    // A toolbar button in the same mode.
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    frame->toolbarButton(cmd::SaveAs)->trigger();
+    EXPECT_TRUE(chooser.requests.empty());
+    EXPECT_EQ(frame->helpWindow()->currentPage(), HelpWindow::topicUrl(cmd::SaveAs));
 
     QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
     QTest::keyClick(frame.get(), Qt::Key_Escape);
