@@ -194,6 +194,7 @@ DirWin::DirWin(Workspace& ws, Prompter& prompter, OpenDirectories& windows, std:
     });
     connect(listing_, &DirListing::rowMenu, this, &DirWin::showLineMenu);
     connect(listing_, &DirListing::key, this, &DirWin::handleKey);
+    listing_->installEventFilter(this);
 
     // About 90 columns and the window's 22 rows; the scroll bar reaches the rest.
     const QFontMetrics fm(listing_->font());
@@ -279,6 +280,35 @@ void DirWin::closeWindow() {
     } else {
         close();
     }
+}
+
+QAction* DirWin::menuCommandFor(const QKeyEvent* key) const {
+    if (key->modifiers() != Qt::AltModifier) {
+        return nullptr;
+    }
+    const QKeySequence pressed(key->modifiers() | key->key());
+    for (QAction* a : menuBar_->actions()) {
+        if (QKeySequence::mnemonic(a->text()) == pressed) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+bool DirWin::eventFilter(QObject* watched, QEvent* event) {
+    // The window's own menu keys win over the main frame's while the listing has the focus
+    // ("&Edit Line" and "G&eneral" share Alt+E).
+    if (watched == listing_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        if (QAction* a = menuCommandFor(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                a->trigger();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DirWin::closeEvent(QCloseEvent* event) {

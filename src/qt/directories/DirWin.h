@@ -46,8 +46,11 @@ class DirWin : public QWidget, private LineEditor {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The window's own menu command for an Alt+letter key, if it has one.
+    QAction* menuCommandFor(const QKeyEvent* key) const;
     LineEditBuffer edit(std::size_t directory, std::size_t line,
                         const LineEditBuffer& buffer) override;
     void redraw();

@@ -284,6 +284,14 @@ TEST_F(FrameWithDirectories, TheWindowsMenuKeysReachItInsideTheFrame) {
     win->listing()->setFocus();
     QTest::keyClick(win->listing(), Qt::Key_D, Qt::AltModifier);  // "&Delete Line"
     EXPECT_EQ(win->behaviour().Decoded().lineCount(), 1u);
+    // "&Edit Line" rather than the frame's "G&eneral".
+    std::vector<std::size_t> edited;
+    win->setLineEditorRunner([&](std::size_t, std::size_t line, const LineEditBuffer& b) {
+        edited.push_back(line);
+        return b;
+    });
+    QTest::keyClick(win->listing(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(edited, std::vector<std::size_t>{0});
     QTest::keyClick(win->listing(), Qt::Key_X, Qt::AltModifier);  // "E&xit and Save"
     EXPECT_EQ(storedDirectory(ws, 0), "RQ2&");
 }
