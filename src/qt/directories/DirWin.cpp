@@ -196,11 +196,16 @@ DirWin::DirWin(Workspace& ws, Prompter& prompter, OpenDirectories& windows, std:
     connect(listing_, &DirListing::key, this, &DirWin::handleKey);
     listing_->installEventFilter(this);
 
-    // About 90 columns and the window's 22 rows; the scroll bar reaches the rest.
+    resize(sizeHint());
+}
+
+QSize DirWin::sizeHint() const {
+    // The scroll bar reaches the columns beyond these.
     const QFontMetrics fm(listing_->font());
-    resize(fm.horizontalAdvance(QString(90, 'M')),
-           menuBar_->sizeHint().height() + fm.height() * kWindowRows +
-               scroll_->horizontalScrollBar()->sizeHint().height() + 4);
+    return {
+        fm.horizontalAdvance(QString(90, 'M')) + scroll_->verticalScrollBar()->sizeHint().width(),
+        menuBar_->sizeHint().height() + fm.height() * kWindowRows +
+            scroll_->horizontalScrollBar()->sizeHint().height() + 2 * scroll_->frameWidth()};
 }
 
 DirWin::~DirWin() = default;

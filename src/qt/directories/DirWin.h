@@ -23,6 +23,8 @@ class DirWin : public QWidget, private LineEditor {
     ~DirWin() override;
 
     DirWinBehaviour& behaviour() { return *behaviour_; }
+    // About 90 columns and the window's 22 text rows.
+    QSize sizeHint() const override;
     DirListing* listing() const { return listing_; }
     QMenuBar* menuBar() const { return menuBar_; }
 

@@ -29,6 +29,7 @@ class DirectoryWindows : public QObject {
         QMdiSubWindow* sub = frame_.baseWindow()->addSubWindow(win);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(frame_.windowIcon());
+        sub->resize(sub->sizeHint());
         sub->move(offset, offset);
         connect(win, &DirWin::closed, &frame_, [this] {
             // The flags change once the window is gone.
