@@ -56,6 +56,8 @@ bool AddFault(Faults& f, const std::string& spec) {
         f.shortBy = static_cast<std::size_t>(n);
     } else if (name == "stop-after") {
         f.stopAfter = n;
+    } else if (name == "end-after") {
+        f.endAfter = n;
     } else {
         return false;
     }
@@ -71,10 +73,11 @@ std::string FaultHelp() {
            "  nak=N           does not answer the first N attempts of each packet\n"
            "  short=N         sends the low speed database frame N characters short\n"
            "  stop-after=K    stops answering after K data packets\n"
+           "  end-after=K     says it has no more data after K packets of a read\n"
            "  babble          answers each packet request with replies of an unknown code,\n"
            "                  without end\n"
-           "  chatter         after the first link acknowledgement sends junk bytes without\n"
-           "                  end\n";
+           "  chatter         after the first link acknowledgement answers nothing more and\n"
+           "                  sends junk bytes without end\n";
 }
 
 Unit::Unit(UnitOptions options) : opt_(options) {}
@@ -88,7 +91,7 @@ bool Unit::refuseAttempt(int key) {
 }
 
 void Unit::reply(Bytes frame, Bytes& out) {
-    if (stopped()) {
+    if (stopped() || streaming_ == Stream::Chatter) {
         return;
     }
     if (opt_.faults.noise) {
@@ -223,7 +226,6 @@ void Unit::handleHigh(std::span<const std::uint8_t> f, std::int64_t now, Bytes& 
             }
             ++seen.dataPacketsReceived;
             seen.packetNumbers.push_back(value);
-            ++dataPackets_;
             auto data = f.subspan(5, comms::kPacketSize);
             if (state_ == State::WriteDb) {
                 std::copy(data.begin(), data.end(),
@@ -246,6 +248,7 @@ void Unit::handleHigh(std::span<const std::uint8_t> f, std::int64_t now, Bytes& 
                           voices.begin() + static_cast<std::ptrdiff_t>(n * data.size()));
             }
             replyHigh(code::Ack, comms::kPlainValue, out);
+            ++dataPackets_;
             return;
         }
         case code::PacketRequest: {
@@ -264,10 +267,10 @@ void Unit::handleHigh(std::span<const std::uint8_t> f, std::int64_t now, Bytes& 
             const auto& source = state_ == State::ReadDb
                                      ? std::span<const std::uint8_t>(database.fileBytes())
                                      : std::span<const std::uint8_t>(voices);
-            const std::size_t packets = state_ == State::ReadDb
-                                            ? 6
-                                            : source.size() / comms::kPacketSize;
-            if (n >= packets) {
+            const std::size_t packets =
+                state_ == State::ReadDb ? 6 : source.size() / comms::kPacketSize;
+            if (n >= packets ||
+                (opt_.faults.endAfter && static_cast<int>(value) >= *opt_.faults.endAfter)) {
                 replyHigh(code::Ack, comms::kPlainValue, out);
                 return;
             }
@@ -275,8 +278,8 @@ void Unit::handleHigh(std::span<const std::uint8_t> f, std::int64_t now, Bytes& 
             const std::size_t count = std::min(comms::kPacketSize, source.size() - from);
             std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(from), count, data.begin());
             ++seen.dataPacketsSent;
-            ++dataPackets_;
             replyHigh(code::DataPacket, value, out, data);
+            ++dataPackets_;
             return;
         }
         default:
@@ -345,8 +348,8 @@ void Unit::handleLow(std::span<const std::uint8_t> f, std::int64_t now, Bytes& o
             }
             frame.resize(frame.size() - std::min(opt_.faults.shortBy, frame.size()));
             ++seen.dataPacketsSent;
-            ++dataPackets_;
             reply(std::move(frame), out);
+            ++dataPackets_;
             return;
         }
         default:
@@ -360,13 +363,13 @@ void Unit::handleLowDatabase(std::span<const std::uint8_t> f, Bytes& out) {
         return;
     }
     ++seen.dataPacketsReceived;
-    ++dataPackets_;
     std::copy_n(f.begin() + 2, ConfigImage::kSize, database.fileBytes().begin());
     state_ = State::Idle;
     if (onDatabaseStored) {
         onDatabaseStored(database);
     }
     replyLow(code::Ack, out);
+    ++dataPackets_;
 }
 
 Bytes Unit::idleOutput(std::size_t atMost) {

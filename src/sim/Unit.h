@@ -22,16 +22,17 @@ using comms::Bytes;
 using comms::Speed;
 
 struct Faults {
-    bool silent = false;        // never answers
-    bool noise = false;         // junk bytes before each answer
-    bool wrongSender = false;   // second byte of each answer 0x00 instead of 0x01
-    bool badCrc = false;        // one CRC byte of each high-speed answer wrong
-    bool badChecksum = false;   // check byte of the low-speed database frame wrong
-    int nak = 0;                // no answer to the first N attempts of each packet
-    std::size_t shortBy = 0;    // low-speed database frame this many characters short
+    bool silent = false;           // never answers
+    bool noise = false;            // junk bytes before each answer
+    bool wrongSender = false;      // second byte of each answer 0x00 instead of 0x01
+    bool badCrc = false;           // one CRC byte of each high-speed answer wrong
+    bool badChecksum = false;      // check byte of the low-speed database frame wrong
+    int nak = 0;                   // no answer to the first N attempts of each packet
+    std::size_t shortBy = 0;       // low-speed database frame this many characters short
     std::optional<int> stopAfter;  // stops answering after this many data packets
-    bool babble = false;        // answers a packet request with endless unexpected replies
-    bool chatter = false;       // after the first link acknowledgement, sends junk without end
+    std::optional<int> endAfter;   // a read gets the end-of-data reply after K packets
+    bool babble = false;           // answers a packet request with endless unexpected replies
+    bool chatter = false;          // after the first link acknowledgement, only junk without end
 };
 
 // Adds one named fault ("silent", "nak=2", ...); false when the name is not known.

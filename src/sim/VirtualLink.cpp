@@ -39,7 +39,15 @@ bool VirtualLink::write(std::span<const std::uint8_t> bytes, std::int64_t deadli
     wireUs += static_cast<std::int64_t>(bytes.size()) * byteUs();
     bytesWritten += static_cast<std::int64_t>(bytes.size());
     if (recordWrites) {
-        writes.push_back({baud_, comms::Bytes(bytes.begin(), bytes.end())});
+        // A frame written in pieces without a pause is kept as one.
+        if (!writes.empty() && writes.back().baud == baud_ &&
+            lastWriteEndUs_ ==
+                clock_.nowUs() - static_cast<std::int64_t>(bytes.size()) * byteUs()) {
+            writes.back().bytes.insert(writes.back().bytes.end(), bytes.begin(), bytes.end());
+        } else {
+            writes.push_back({baud_, comms::Bytes(bytes.begin(), bytes.end())});
+        }
+        lastWriteEndUs_ = done;
     }
     const Speed speed = baud_ == comms::kLowBaud ? Speed::Low : Speed::High;
     schedule(unit_.receive(bytes, speed, done / 1000), done);

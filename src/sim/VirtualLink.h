@@ -70,6 +70,7 @@ class VirtualLink : public comms::SerialPort {
     int baud_ = comms::kHighBaud;
     std::deque<Arrival> incoming_;
     std::int64_t lineFreeUs_ = 0;
+    std::int64_t lastWriteEndUs_ = -1;
 };
 
 }  // namespace vyl::sim

@@ -92,7 +92,8 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame) {
     std::int64_t shownTenths = 0;
     std::size_t done = 0;
     while (done < frame.size()) {
-        if (cancelled()) {
+        // A cancel stops a long frame between pieces; a short one always goes out whole.
+        if (done > 0 && cancelled()) {
             return false;
         }
         const std::size_t n = std::min(piece, frame.size() - done);
@@ -230,8 +231,8 @@ LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
     const int lowLimit = rules == LinkRules::Write ? 2 : 3;
     for (;;) {
         int retry = -1;
-        progress_.setActivity(std::string(speed_ == Speed::High ? text::TryingHigh
-                                                                 : text::TryingLow));
+        progress_.setActivity(
+            std::string(speed_ == Speed::High ? text::TryingHigh : text::TryingLow));
         bool send = true;
         for (;;) {
             if (cancelled()) {

@@ -202,8 +202,8 @@ bool PgmDialogBehaviour::ReadDatabase() {
                 progress_.setStatus(str(text::ReadFailed));
                 std::string detail;
                 if (err.kind == ReceiveError::Kind::Short) {
-                    detail = str(text::ReadFailedShortBy) + num(err.shortfall) +
-                             str(text::Characters);
+                    detail =
+                        str(text::ReadFailedShortBy) + num(err.shortfall) + str(text::Characters);
                 } else if (err.kind == ReceiveError::Kind::Checksum) {
                     detail = str(text::ReadFailedChecksum);
                 }
@@ -396,9 +396,8 @@ bool PgmDialogBehaviour::WriteVoices() {
         progress_.setActivity(str(text::TransmittingPacket) + num(n + 1) + str(text::Of) +
                               num(packets));
         progress_.setStatus("");
-        const Bytes frame =
-            HighFrame(kFromSystem, code::DataPacket, static_cast<std::uint16_t>(n),
-                      std::span(*data).subspan(n * kPacketSize, kPacketSize));
+        const Bytes frame = HighFrame(kFromSystem, code::DataPacket, static_cast<std::uint16_t>(n),
+                                      std::span(*data).subspan(n * kPacketSize, kPacketSize));
         if (!sendAcknowledged(frame)) {
             link_.EndOperation();
             return false;
