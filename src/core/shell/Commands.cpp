@@ -12,6 +12,7 @@ constexpr MenuItem kMenu[] = {
     {cmd::SaveAs, "&File", "Save &As...", "Saves the active document with a new name"},
     {cmd::Exit, "&File", "E&xit\tAlt+F4", "Close down this application.", "Alt+F4"},
     {cmd::NewDatabase, "&File", "&New Database", "Create an empty database."},
+    {cmd::Program, "", "Progra&m", "Move the database to and from the VYL"},
     {cmd::HelpContents, "&Help", "&Contents", ""},
     {cmd::HelpUsing, "&Help", "&Using help", ""},
     {cmd::About, "&Help", "&About...", ""},
@@ -21,6 +22,7 @@ constexpr ToolbarButton kToolbar[] = {
     {cmd::Open, false, "Open"},
     {cmd::Save, false, "Save"},
     {cmd::SaveAs, false, "Save As"},
+    {cmd::Program, true, "Program"},
 };
 
 }  // namespace
