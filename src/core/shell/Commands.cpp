@@ -12,6 +12,15 @@ constexpr MenuItem kMenu[] = {
     {cmd::SaveAs, "&File", "Save &As...", "Saves the active document with a new name"},
     {cmd::Exit, "&File", "E&xit\tAlt+F4", "Close down this application.", "Alt+F4"},
     {cmd::NewDatabase, "&File", "&New Database", "Create an empty database."},
+    {cmd::General, "", "G&eneral", "Set up the general operating parameters"},
+    {cmd::Group1, "&Groups", "Group &1", "Edit group 1 settings"},
+    {cmd::Group1 + 1, "&Groups", "Group &2", "Edit group 2 settings"},
+    {cmd::Group1 + 2, "&Groups", "Group &3", "Edit group 3 settings"},
+    {cmd::Group1 + 3, "&Groups", "Group &4", "Edit group 4 settings"},
+    {cmd::Group1 + 4, "&Groups", "Group &5", "Edit group 5 settings"},
+    {cmd::Group1 + 5, "&Groups", "Group &6", "Edit group 6 settings"},
+    {cmd::Group1 + 6, "&Groups", "Group &7", "Edit group 7 settings"},
+    {cmd::Group1 + 7, "&Groups", "Group &8", "Edit group 8 settings"},
     {cmd::Program, "", "Progra&m", "Move the database to and from the VYL"},
     {cmd::HelpContents, "&Help", "&Contents", ""},
     {cmd::HelpUsing, "&Help", "&Using help", ""},
@@ -19,9 +28,12 @@ constexpr MenuItem kMenu[] = {
 };
 
 constexpr ToolbarButton kToolbar[] = {
-    {cmd::Open, false, "Open"},
-    {cmd::Save, false, "Save"},
-    {cmd::SaveAs, false, "Save As"},
+    {cmd::Open, false, "Open"},          {cmd::Save, false, "Save"},
+    {cmd::SaveAs, false, "Save As"},     {cmd::General, true, "General"},
+    {cmd::Group1, true, "Group 1"},      {cmd::Group1 + 1, false, "Group 2"},
+    {cmd::Group1 + 2, false, "Group 3"}, {cmd::Group1 + 3, false, "Group 4"},
+    {cmd::Group1 + 4, false, "Group 5"}, {cmd::Group1 + 5, false, "Group 6"},
+    {cmd::Group1 + 6, false, "Group 7"}, {cmd::Group1 + 7, false, "Group 8"},
     {cmd::Program, true, "Program"},
 };
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -319,6 +322,30 @@ TEST_F(DiskFiles, ReadStopsAtTheLimit) {
     ASSERT_TRUE(store.write("big.dat", std::vector<std::uint8_t>(30000, 7)));
     EXPECT_EQ(store.read("big.dat", 23425)->size(), 23425u);
     EXPECT_EQ(store.read((dir / "big.dat").string(), 5)->size(), 5u);
+}
+
+TEST_F(DiskFiles, AWriterKilledPartWayLeavesAWholeFile) {
+    const std::vector<std::uint8_t> a(23424, 0xAA), b(23424, 0xBB);
+    DiskFileStore store(dir.string());
+    ASSERT_TRUE(store.write("v.dat", a));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            DiskFileStore writer(dir.string());
+            for (;;) {
+                writer.write("v.dat", b);
+                writer.write("v.dat", a);
+            }
+        }
+        usleep(static_cast<useconds_t>(15000 + round * 7000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        auto got = store.read("v.dat", 30000);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_TRUE(*got == a || *got == b) << "size " << got->size();
+    }
 }
 
 }  // namespace

@@ -146,7 +146,8 @@ TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
     for (const auto& m : MenuItems()) {
         ids.push_back(m.id);
     }
-    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5045, 5000, 2001, 2002, 2009}));
+    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5045, 5001, 5002, 5003, 5004, 5005,
+                                     5006, 5007, 5008, 5009, 5000, 2001, 2002, 2009}));
     EXPECT_EQ(FindMenuItem(cmd::Program)->label, "Progra&m");
     EXPECT_EQ(FindMenuItem(cmd::Program)->menu, "");
     EXPECT_EQ(FindMenuItem(cmd::Program)->hint, "Move the database to and from the VYL");
@@ -158,6 +159,43 @@ TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
     for (const auto& t : ToolbarButtons()) {
         EXPECT_TRUE(FindMenuItem(t.id).has_value()) << t.id;
     }
+}
+
+TEST(Commands, GeneralAndGroupsItemsAndButtons) {
+    struct Case {
+        int id;
+        std::string_view menu, label, hint;
+    };
+    const Case cases[] = {
+        {cmd::General, "", "G&eneral", "Set up the general operating parameters"},
+        {cmd::Group1, "&Groups", "Group &1", "Edit group 1 settings"},
+        {cmd::Group1 + 4, "&Groups", "Group &5", "Edit group 5 settings"},
+        {cmd::Group1 + 7, "&Groups", "Group &8", "Edit group 8 settings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto item = FindMenuItem(c.id);
+        ASSERT_TRUE(item.has_value());
+        EXPECT_EQ(item->menu, c.menu);
+        EXPECT_EQ(item->label, c.label);
+        EXPECT_EQ(item->hint, c.hint);
+    }
+    // A separator before General and before Group 1; the eight group buttons follow in order.
+    std::vector<std::pair<int, bool>> buttons;
+    for (const auto& t : ToolbarButtons()) {
+        if (t.id == cmd::General || (t.id >= cmd::Group1 && t.id < cmd::Group1 + 8)) {
+            buttons.emplace_back(t.id, t.separatorBefore);
+        }
+    }
+    EXPECT_EQ(buttons, (std::vector<std::pair<int, bool>>{{5001, true},
+                                                          {5002, true},
+                                                          {5003, false},
+                                                          {5004, false},
+                                                          {5005, false},
+                                                          {5006, false},
+                                                          {5007, false},
+                                                          {5008, false},
+                                                          {5009, false}}));
 }
 
 }  // namespace

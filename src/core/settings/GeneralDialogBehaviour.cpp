@@ -1,0 +1,179 @@
+#include "settings/GeneralDialogBehaviour.h"
+
+#include <algorithm>
+
+#include "directories/DigitCoding.h"
+#include "settings/FieldText.h"
+
+namespace vyl {
+
+namespace {
+
+Message warningBox(std::string_view text) {
+    return {"Warning", std::string(text), Icon::Exclamation, Buttons::Ok};
+}
+
+int indexOrNone(int value, std::size_t count) {
+    return value >= 0 && value < static_cast<int>(count) ? value : -1;
+}
+
+bool inRange(int index, std::size_t count) {
+    return index >= 0 && index < static_cast<int>(count);
+}
+
+std::string clipped(std::string text, std::size_t length) {
+    if (text.size() > length) {
+        text.resize(length);
+    }
+    return text;
+}
+
+}  // namespace
+
+GeneralDialogBehaviour::GeneralDialogBehaviour(Workspace& ws, Prompter& prompter)
+    : ws_(ws), prompter_(prompter) {
+    auto stored = ws_.image.general().bytes();
+    std::copy(stored.begin(), stored.end(), copy_.begin());
+
+    const auto gen = privateCopy();
+    siteName = TrimTrailingSpaces(gen.get(general::SiteName));
+    tempAckTime = std::to_string(gen.get(general::TempAckTime));
+    securityLevel = indexOrNone(gen.get(general::SecurityLevel), kSecurityLabels.size());
+    accessCode = clipped(DecodeDigits(gen.get(general::AccessCode)), kAccessCodeMaxLength);
+    busyHigh = gen.get(general::SquelchPolarity) != 0;
+    radioWarmup = std::to_string(gen.get(general::RadioWarmup) * kWarmupStepMs);
+    const int rings = gen.get(general::RingsBeforeAnswer);
+    ringsIndex = rings == 0 ? kNeverIndex : indexOrNone(rings - 1, kNeverIndex);
+    dialToneDetect = gen.get(general::DialToneDetect) != 0;
+    toneDialling = gen.get(general::PulseDialling) == 0;
+    printerEnabled = gen.get(general::PrinterEnabled) != 0;
+    printerBaudIndex = indexOrNone(gen.get(general::PrinterBaudIndex), kBaudItems.size());
+    controlCode = clipped(DecodeDigits(gen.get(general::ControlCode)), kControlCodeMaxLength);
+    tapPassword = clipped(gen.get(general::TapPassword), kTapPasswordShown);
+    announceNewOnly = gen.get(general::AnnounceNewOnly) != 0;
+}
+
+void GeneralDialogBehaviour::readFields() {
+    auto gen = copyRef();
+    if (siteName.size() > kNameLength) {
+        prompter_.show(warningBox(kSiteNameTruncated));
+        siteName.resize(kNameLength);
+    }
+    gen.set(general::SiteName, siteName);
+    // The whole text is read, as the checks read it: a digit typed beyond the first few
+    // must not change the value that is stored.
+    gen.set(general::TempAckTime, ClampToByte(LeadingNumber(tempAckTime)));
+    if (inRange(securityLevel, kSecurityLabels.size())) {
+        gen.set(general::SecurityLevel, static_cast<std::uint8_t>(securityLevel));
+    }
+    gen.set(general::SquelchPolarity, busyHigh ? 1 : 0);
+    gen.set(general::AccessCode, EncodeDigits(clipped(accessCode, kAccessCodeMaxLength)));
+    gen.set(general::RadioWarmup, ClampToByte(LeadingNumber(radioWarmup) / kWarmupStepMs));
+    if (ringsIndex == kNeverIndex) {
+        gen.set(general::RingsBeforeAnswer, 0);
+    } else if (inRange(ringsIndex, kNeverIndex)) {
+        gen.set(general::RingsBeforeAnswer, static_cast<std::uint8_t>(ringsIndex + 1));
+    }
+    gen.set(general::DialToneDetect, dialToneDetect ? 1 : 0);
+    gen.set(general::PulseDialling, toneDialling ? 0 : 1);
+    gen.set(general::PrinterEnabled, printerEnabled ? 1 : 0);
+    gen.set(general::AnnounceNewOnly, announceNewOnly ? 1 : 0);
+    gen.set(general::ControlCode, EncodeDigits(clipped(controlCode, kControlCodeMaxLength)));
+    if (inRange(printerBaudIndex, kBaudItems.size())) {
+        gen.set(general::PrinterBaudIndex, static_cast<std::uint8_t>(printerBaudIndex));
+    }
+    gen.set(general::TapPassword, clipped(tapPassword, kTapPasswordShown));
+}
+
+std::optional<EditorOutcome> GeneralDialogBehaviour::check() {
+    auto fail = [this](std::string_view text, Field field) {
+        prompter_.show(errorBox(std::string(text)));
+        return std::optional<EditorOutcome>(EditorOutcome::StayOpen(field));
+    };
+
+    const std::uint32_t ackTime = LeadingNumber(tempAckTime);
+    if (ackTime > 255) {
+        return fail(kTempAckTooLarge, TempAckTime);
+    }
+    if (ackTime < 1) {
+        return fail(kTempAckTooSmall, TempAckTime);
+    }
+    if (!IsDecimalText(tempAckTime)) {
+        return fail(kTempAckNotNumber, TempAckTime);
+    }
+
+    if (accessCode.size() > kAccessCodeMaxLength) {
+        return fail(kAccessCodeTooLong, AccessCode);
+    }
+    if (!IsDialKeyText(accessCode)) {
+        return fail(kAccessCodeInvalid, AccessCode);
+    }
+
+    if (!IsDecimalText(radioWarmup)) {
+        return fail(kWarmupNotNumber, RadioWarmup);
+    }
+    const std::uint32_t warmup = LeadingNumber(radioWarmup);
+    if (warmup > 255 * kWarmupStepMs) {
+        return fail(kWarmupTooLarge, RadioWarmup);
+    }
+    if (warmup < kWarmupStepMs) {
+        return fail(kWarmupTooSmall, RadioWarmup);
+    }
+
+    if (controlCode.size() > 3) {
+        return fail(kControlCodeTooLong, ControlCode);
+    }
+    if (controlCode.empty()) {
+        Message question = errorBox(std::string(kControlCodeEmpty));
+        question.buttons = Buttons::YesNo;
+        if (prompter_.show(question) != Answer::Yes) {
+            return EditorOutcome::StayOpen(ControlCode);
+        }
+        controlCode = kDefaultControlCode;
+        copyRef().set(general::ControlCode, EncodeDigits(controlCode));
+    } else if (controlCode.size() < 3) {
+        return fail(kControlCodeTooShort, ControlCode);
+    }
+    if (!IsDialKeyText(controlCode)) {
+        return fail(kControlCodeInvalid, ControlCode);
+    }
+
+    if (tapPassword.size() > kTapPasswordShown) {
+        return fail(kTapPasswordTooLong, TapPassword);
+    }
+    return std::nullopt;
+}
+
+bool GeneralDialogBehaviour::differsFromStored() const {
+    auto stored = ws_.image.general().bytes();
+    return !std::equal(copy_.begin(), copy_.end(), stored.begin(), stored.end());
+}
+
+EditorOutcome GeneralDialogBehaviour::Ok() {
+    readFields();
+    if (auto failed = check()) {
+        return *failed;
+    }
+    if (differsFromStored()) {
+        auto stored = ws_.image.general().bytes();
+        std::copy(copy_.begin(), copy_.end(), stored.begin());
+        ws_.dataChanged = true;
+    }
+    return EditorOutcome::Close();
+}
+
+EditorOutcome GeneralDialogBehaviour::Cancel() {
+    readFields();
+    if (differsFromStored()) {
+        if (prompter_.confirmDiscard(std::string(kDiscardSubject)) == DiscardAnswer::Discard) {
+            return EditorOutcome::Close();
+        }
+        return EditorOutcome::StayOpen();
+    }
+    if (auto failed = check()) {
+        return *failed;
+    }
+    return EditorOutcome::Close();
+}
+
+}  // namespace vyl

@@ -1,0 +1,148 @@
+#include "settings/GroupDialogBehaviour.h"
+
+#include <algorithm>
+
+#include "directories/DigitCoding.h"
+#include "settings/FieldText.h"
+
+namespace vyl {
+
+namespace {
+
+std::string clipped(std::string_view text, std::size_t length) {
+    return std::string(text.substr(0, std::min(length, text.size())));
+}
+
+bool isDirectory(int index) {
+    return index >= 0 && index < static_cast<int>(kDirectoryCount);
+}
+
+}  // namespace
+
+GroupDialogBehaviour::GroupDialogBehaviour(Workspace& ws, Prompter& prompter,
+                                           std::size_t groupIndex)
+    : ws_(ws), prompter_(prompter), groupIndex_(groupIndex) {
+    auto stored = ws_.image.group(groupIndex_).bytes();
+    std::copy(stored.begin(), stored.end(), copy_.begin());
+
+    const auto rec = privateCopy();
+    groupName = TrimTrailingSpaces(rec.get(group::GroupName));
+    ackCode = clipped(DecodeDigits(rec.get(group::AckCode)), kCodeMaxLength);
+    interrogateCode = clipped(DecodeDigits(rec.get(group::InterrogateCode)), kCodeMaxLength);
+    groupEnabled = rec.get(group::GroupEnabled) != 0;
+    autoAck = rec.get(group::AutoAck) != 0;
+    ackRequest = rec.get(group::AckRequest) != 0;
+    shortTimer = std::to_string(rec.get(group::ShortTimer));
+    // As the one-character field shows it.
+    shortCycles = clipped(std::to_string(rec.get(group::ShortCycles)), kShortCyclesMaxLength);
+    longTimer = std::to_string(rec.get(group::LongTimer));
+    auto dirs = rec.get(group::ShiftDirectory);
+    for (std::size_t s = 0; s < shiftDirectory.size(); ++s) {
+        shiftDirectory[s] = isDirectory(dirs[s]) ? dirs[s] : -1;
+    }
+}
+
+void GroupDialogBehaviour::readFields() {
+    auto rec = copyRef();
+    if (groupName.size() > kNameLength) {
+        prompter_.show(
+            {"Warning", std::string(kGroupNameTruncated), Icon::Exclamation, Buttons::Ok});
+        groupName.resize(kNameLength);
+    }
+    rec.set(group::GroupName, groupName);
+    rec.set(group::AckCode, EncodeDigits(clipped(ackCode, kCodeMaxLength)));
+    rec.set(group::InterrogateCode, EncodeDigits(clipped(interrogateCode, kCodeMaxLength)));
+    rec.set(group::ShortCycles, ClampToByte(LeadingNumber(shortCycles)));
+    rec.set(group::ShortTimer, ClampToByte(LeadingNumber(shortTimer)));
+    rec.set(group::LongTimer, ClampToByte(LeadingNumber(longTimer)));
+    auto dirs = rec.get(group::ShiftDirectory);
+    for (std::size_t s = 0; s < shiftDirectory.size(); ++s) {
+        if (isDirectory(shiftDirectory[s])) {
+            dirs[s] = static_cast<std::uint8_t>(shiftDirectory[s]);
+        }
+    }
+    rec.set(group::GroupEnabled, groupEnabled ? 1 : 0);
+    rec.set(group::AutoAck, autoAck ? 1 : 0);
+    rec.set(group::AckRequest, ackRequest ? 1 : 0);
+}
+
+std::optional<EditorOutcome> GroupDialogBehaviour::check() {
+    auto fail = [this](std::string_view text, Field field) {
+        prompter_.show(errorBox(std::string(text)));
+        return std::optional<EditorOutcome>(EditorOutcome::StayOpen(field));
+    };
+
+    if (ackCode.size() > kCodeMaxLength) {
+        return fail(kAckTooLong, AckCode);
+    }
+    if (!IsDialKeyText(ackCode)) {
+        return fail(kAckInvalid, AckCode);
+    }
+    if (interrogateCode.size() > kCodeMaxLength) {
+        return fail(kInterrogateTooLong, InterrogateCode);
+    }
+    if (!IsDialKeyText(interrogateCode)) {
+        return fail(kInterrogateInvalid, InterrogateCode);
+    }
+    // Compared as the unit will hold them: "12a" and "12A" are the same code there.
+    if (!ackCode.empty() && !interrogateCode.empty() &&
+        EncodeDigits(ackCode) == EncodeDigits(interrogateCode)) {
+        return fail(kCodesEqual, AckCode);
+    }
+
+    struct NumberCheck {
+        const std::string& text;
+        std::uint32_t max;
+        std::string_view notNumber;
+        std::string_view tooLarge;
+        Field field;
+    };
+    const NumberCheck numbers[] = {
+        {shortCycles, 9, kShortCyclesNotNumber, kShortCyclesTooLarge, ShortCycles},
+        {shortTimer, 255, kShortTimerNotNumber, kShortTimerTooLarge, ShortTimer},
+        {longTimer, 255, kLongTimerNotNumber, kLongTimerTooLarge, LongTimer},
+    };
+    for (const auto& n : numbers) {
+        if (!IsDecimalText(n.text)) {
+            return fail(n.notNumber, n.field);
+        }
+        if (LeadingNumber(n.text) > n.max) {
+            return fail(n.tooLarge, n.field);
+        }
+    }
+    return std::nullopt;
+}
+
+bool GroupDialogBehaviour::differsFromStored() const {
+    auto stored = ws_.image.group(groupIndex_).bytes();
+    return !std::equal(copy_.begin(), copy_.end(), stored.begin(), stored.end());
+}
+
+EditorOutcome GroupDialogBehaviour::Ok() {
+    readFields();
+    if (auto failed = check()) {
+        return *failed;
+    }
+    if (differsFromStored()) {
+        auto stored = ws_.image.group(groupIndex_).bytes();
+        std::copy(copy_.begin(), copy_.end(), stored.begin());
+        ws_.dataChanged = true;
+    }
+    return EditorOutcome::Close();
+}
+
+EditorOutcome GroupDialogBehaviour::Cancel() {
+    readFields();
+    if (differsFromStored()) {
+        if (prompter_.confirmDiscard(std::string(kDiscardSubject)) == DiscardAnswer::Discard) {
+            return EditorOutcome::Close();
+        }
+        return EditorOutcome::StayOpen();
+    }
+    if (auto failed = check()) {
+        return *failed;
+    }
+    return EditorOutcome::Close();
+}
+
+}  // namespace vyl

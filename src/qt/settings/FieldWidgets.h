@@ -1,0 +1,66 @@
+// Small bindings between the settings behaviours' plain fields and their widgets.
+#pragma once
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vyl::qt {
+
+// Field texts are bytes in the image: one character per byte both ways.
+inline QString fieldText(std::string_view bytes) {
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+inline std::string fieldBytes(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+inline QString label(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+inline QLineEdit* makeEdit(const char* name, int maxLength, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    if (maxLength > 0) {
+        edit->setMaxLength(maxLength);
+    }
+    return edit;
+}
+
+inline QComboBox* makeList(const char* name, std::span<const std::string_view> items,
+                           QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    for (auto item : items) {
+        list->addItem(label(item));
+    }
+    return list;
+}
+
+// Checks the button with the id, or none for an id without a button.
+inline void checkButton(QButtonGroup* group, int id) {
+    if (QAbstractButton* b = group->button(id)) {
+        b->setChecked(true);
+        return;
+    }
+    if (QAbstractButton* checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+// Focuses a field the behaviour named and selects its text.
+inline void focusField(QLineEdit* edit) {
+    if (edit != nullptr) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    }
+}
+
+}  // namespace vyl::qt

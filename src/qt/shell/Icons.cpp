@@ -1,0 +1,66 @@
+#include "shell/Icons.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+
+#include "shell/Commands.h"
+
+namespace vyl::qt {
+
+namespace {
+
+// A rounded tile with a short caption, coloured by command group.
+QIcon tile(const QString& text, const QColor& colour) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(colour.darker(140));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 5, 5);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(text.size() > 2 ? 11 : text.size() > 1 ? 14 : 18);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(pm.rect(), Qt::AlignCenter, text);
+    return QIcon(pm);
+}
+
+}  // namespace
+
+QIcon commandIcon(int id) {
+    QStyle* style = QApplication::style();
+    if (id >= cmd::DirectoryA && id < cmd::DirectoryA + 6) {
+        return tile(QChar('A' + (id - cmd::DirectoryA)), QColor(0x2e, 0x7d, 0x32));
+    }
+    if (id >= cmd::Group1 && id < cmd::Group1 + 8) {
+        return tile(QString::number(id - cmd::Group1 + 1), QColor(0x15, 0x65, 0xc0));
+    }
+    switch (id) {
+        case cmd::Open:
+            return style->standardIcon(QStyle::SP_DialogOpenButton);
+        case cmd::Save:
+            return style->standardIcon(QStyle::SP_DialogSaveButton);
+        case cmd::SaveAs:
+            return tile("AS", QColor(0x45, 0x5a, 0x64));
+        case cmd::HardwareButton:
+            return tile("HW", QColor(0x6d, 0x4c, 0x41));
+        case cmd::General:
+            return tile("G", QColor(0x6a, 0x1b, 0x9a));
+        case cmd::Points:
+            return tile("PT", QColor(0xc6, 0x28, 0x28));
+        case cmd::Program:
+            return tile("VYL", QColor(0xef, 0x6c, 0x00));
+        default:
+            return tile("?", Qt::gray);
+    }
+}
+
+QIcon applicationIcon() {
+    return tile("VYL", QColor(0xb7, 0x1c, 0x1c));
+}
+
+}  // namespace vyl::qt

@@ -1,0 +1,234 @@
+#include "shell/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "settings/SettingsCommands.h"
+#include "shell/BaseWindow.h"
+#include "shell/HelpWindow.h"
+#include "shell/Icons.h"
+#include "shell/VYLAboutDlg.h"
+
+namespace vyl::qt {
+
+MainFrame::MainFrame(FrameServices services, QWidget* parent)
+    : QMainWindow(parent),
+      services_(services),
+      behaviour_(services.workspace, services.prompter, services.chooser, services.files,
+                 services.clock, services.startMs),
+      base_(new BaseWindow(this)) {
+    setObjectName("MainFrame");
+    setWindowIcon(applicationIcon());
+    setCentralWidget(base_);
+    statusBar()->showMessage(QString());
+    buildMenusAndToolbar();
+    registerShellCommands();
+    registerSettingsCommands(*this);
+
+    behaviour_.SetUp();
+    refreshCommands();
+    scheduleStartupMessages();
+    qApp->installEventFilter(this);
+}
+
+MainFrame::~MainFrame() {
+    qApp->removeEventFilter(this);
+    if (helpCursor_) {
+        QApplication::restoreOverrideCursor();
+    }
+    delete help_.data();
+}
+
+void MainFrame::buildMenusAndToolbar() {
+    std::map<std::string_view, QMenu*> menus;
+    for (const MenuItem& item : MenuItems()) {
+        auto* action =
+            new QAction(QString::fromUtf8(item.label.data(), qsizetype(item.label.size())), this);
+        action->setObjectName(QString("command%1").arg(item.id));
+        action->setData(item.id);
+        if (!item.hint.empty()) {
+            action->setStatusTip(QString::fromUtf8(item.hint.data(), qsizetype(item.hint.size())));
+        }
+        if (!item.shortcut.empty()) {
+            action->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut.data())));
+        }
+        connect(action, &QAction::triggered, this, [this, id = item.id] { onCommand(id); });
+        actions_[item.id] = action;
+        if (item.menu.empty()) {
+            menuBar()->addAction(action);
+            continue;
+        }
+        QMenu*& menu = menus[item.menu];
+        if (menu == nullptr) {
+            menu = menuBar()->addMenu(
+                QString::fromUtf8(item.menu.data(), qsizetype(item.menu.size())));
+            // Flags may have changed since the last look.
+            connect(menu, &QMenu::aboutToShow, this, &MainFrame::refreshCommands);
+            menu->installEventFilter(this);
+        }
+        menu->addAction(action);
+    }
+
+    auto* bar = new QToolBar("Toolbar", this);
+    bar->setObjectName("Toolbar");
+    bar->setMovable(true);
+    bar->setFloatable(true);
+    addToolBar(Qt::TopToolBarArea, bar);
+    for (const ToolbarButton& button : ToolbarButtons()) {
+        if (button.separatorBefore) {
+            bar->addSeparator();
+        }
+        QAction* action = actions_.at(button.id);
+        action->setIcon(commandIcon(button.id));
+        action->setToolTip(
+            QString::fromUtf8(button.tooltip.data(), qsizetype(button.tooltip.size())));
+        bar->addAction(action);
+    }
+}
+
+void MainFrame::registerShellCommands() {
+    auto& files = behaviour_.files();
+    setCommandHandler(cmd::Open, [&files] { files.OpenDataFile(); });
+    setCommandHandler(cmd::Save, [&files] { files.SaveDataFile(); });
+    setCommandHandler(cmd::SaveAs, [&files] { files.SaveDataFileAs(); });
+    setCommandHandler(cmd::Exit, [this] { close(); });
+    setCommandHandler(cmd::NewDatabase, [this] { behaviour_.NewDatabase(); });
+    setCommandHandler(cmd::HelpContents, [this] { helpWindow()->showContents(); });
+    setCommandHandler(cmd::HelpUsing, [this] { helpWindow()->showUsingHelp(); });
+    setCommandHandler(cmd::About, [this] {
+        VYLAboutDlg dialog(VersionInfo(BuiltInVersionResource()), this);
+        dialog.exec();
+    });
+}
+
+void MainFrame::setCommandHandler(int id, std::function<void()> handler) {
+    handlers_[id] = std::move(handler);
+}
+
+QAction* MainFrame::commandAction(int id) const {
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+HelpWindow* MainFrame::helpWindow() {
+    if (help_.isNull()) {
+        help_ = new HelpWindow(nullptr);
+        help_->setWindowIcon(applicationIcon());
+    }
+    return help_.data();
+}
+
+void MainFrame::onCommand(int id) {
+    const bool contextHelp = behaviour_.InContextHelp();
+    switch (behaviour_.RouteCommand(id)) {
+        case BaseWindowBehaviour::Route::HelpTopic:
+            if (contextHelp) {
+                leaveContextHelp();
+            }
+            helpWindow()->showTopic(id);
+            return;
+        case BaseWindowBehaviour::Route::Disabled:
+            return;
+        case BaseWindowBehaviour::Route::Run:
+            break;
+    }
+    auto it = handlers_.find(id);
+    if (it != handlers_.end()) {
+        it->second();
+    }
+    refreshCommands();
+}
+
+void MainFrame::refreshCommands() {
+    for (auto& [id, action] : actions_) {
+        action->setEnabled(behaviour_.IsEnabled(id));
+    }
+    setWindowTitle(QString::fromStdString(behaviour_.Title()));
+}
+
+void MainFrame::scheduleStartupMessages() {
+    const std::int64_t wait = behaviour_.StartupMessagesDueMs() + 1 - services_.clock.nowMs();
+    QTimer::singleShot(static_cast<int>(std::max<std::int64_t>(0, wait)), this, [this] {
+        if (!behaviour_.StartupMessagesPending()) {
+            return;
+        }
+        if (!behaviour_.PreProcess()) {
+            if (behaviour_.StartupMessagesPending()) {
+                scheduleStartupMessages();
+            }
+        }
+    });
+}
+
+void MainFrame::enterContextHelp() {
+    behaviour_.EnterContextHelp();
+    if (!helpCursor_) {
+        QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+        helpCursor_ = true;
+    }
+    statusBar()->showMessage("Choose a command to see its help; Esc cancels.");
+}
+
+void MainFrame::leaveContextHelp() {
+    behaviour_.LeaveContextHelp();
+    if (helpCursor_) {
+        QApplication::restoreOverrideCursor();
+        helpCursor_ = false;
+    }
+    statusBar()->clearMessage();
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Only keys meant for this frame or its menus; dialogs have their own.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || (widget->window() != this && !qobject_cast<QMenu*>(widget))) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (key->key() == Qt::Key_F1) {
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->activeAction()) {
+            // F1 on a highlighted menu item opens that item's topic.
+            const int id = menu->activeAction()->data().toInt();
+            for (QWidget* w = menu; w; w = qobject_cast<QMenu*>(w->parentWidget())) {
+                w->close();
+            }
+            helpWindow()->showTopic(id);
+            return true;
+        }
+        if (key->modifiers() & Qt::ShiftModifier) {
+            enterContextHelp();
+        } else {
+            helpWindow()->showContents();
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && behaviour_.InContextHelp() &&
+        !qobject_cast<QMenu*>(widget)) {
+        leaveContextHelp();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    if (!behaviour_.CanClose()) {
+        event->ignore();
+        return;
+    }
+    if (!help_.isNull()) {
+        help_->close();
+    }
+    event->accept();
+}
+
+}  // namespace vyl::qt

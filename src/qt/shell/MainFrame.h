@@ -1,0 +1,73 @@
+// The main frame " Calvane VYL Programmer": menus, toolbar and status bar from the core's
+// command table, BaseWindow as its client, the closing query, the delayed start-up messages
+// and F1 context help.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "shell/BaseWindowBehaviour.h"
+
+class QAction;
+
+namespace vyl::qt {
+
+class BaseWindow;
+class HelpWindow;
+
+// What the frame needs from the program; tests pass scripted fakes.
+struct FrameServices {
+    Workspace& workspace;
+    Prompter& prompter;
+    FileChooser& chooser;
+    FileStore& files;
+    const Clock& clock;
+    // When the application object was made; the start-up messages follow a second later.
+    std::int64_t startMs;
+};
+
+class MainFrame : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainFrame(FrameServices services, QWidget* parent = nullptr);
+    ~MainFrame() override;
+
+    BaseWindowBehaviour& behaviour() { return behaviour_; }
+    Workspace& workspace() { return services_.workspace; }
+    Prompter& prompter() { return services_.prompter; }
+    BaseWindow* baseWindow() const { return base_; }
+    HelpWindow* helpWindow();
+
+    // What a command does when chosen; every command of the menu table has one.
+    void setCommandHandler(int id, std::function<void()> handler);
+    bool hasCommandHandler(int id) const { return handlers_.count(id) != 0; }
+    QAction* commandAction(int id) const;
+
+    // Runs a command as the menu does (context help and enabling included).
+    void onCommand(int id);
+    // Re-reads the command flags and the title; windows call it after they change either.
+    void refreshCommands();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildMenusAndToolbar();
+    void registerShellCommands();
+    void scheduleStartupMessages();
+    void enterContextHelp();
+    void leaveContextHelp();
+
+    FrameServices services_;
+    BaseWindowBehaviour behaviour_;
+    BaseWindow* base_;
+    QPointer<HelpWindow> help_;
+    std::map<int, QAction*> actions_;
+    std::map<int, std::function<void()>> handlers_;
+    bool helpCursor_ = false;
+};
+
+}  // namespace vyl::qt

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+#include "Fakes.h"
+#include "database/CreateData.h"
+#include "shell/HelpWindow.h"
+#include "shell/MainFrame.h"
+#include "shell/VYLAboutDlg.h"
+#include "shell/WarningDialog.h"
+
+namespace vyl::qt {
+namespace {
+
+// Runs the event loop until the condition holds or two seconds pass.
+template <class F>
+bool waitFor(F condition) {
+    QDeadlineTimer deadline(2000);
+    while (!condition() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+struct Frame : testing::Test {
+    Workspace ws;
+    test::ScriptedPrompter prompter;
+    test::ScriptedChooser chooser;
+    test::MemoryFileStore files;
+    test::ManualClock clock;
+    std::unique_ptr<MainFrame> frame;
+
+    void open(bool withFiles = true) {
+        if (withFiles) {
+            files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
+            ConfigImage image;
+            CreateData create(image);
+            files.files["VYL.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
+        }
+        frame = std::make_unique<MainFrame>(FrameServices{ws, prompter, chooser, files, clock, 0});
+        frame->show();
+    }
+    QString title() const { return frame->windowTitle(); }
+};
+
+TEST_F(Frame, StartupInAnEmptyFolderReportsBothDefaultsOnceSettingsFirst) {
+    clock.now = 0;
+    open(false);
+    EXPECT_EQ(files.files["VYL.cfg"], std::vector<std::uint8_t>(16, 0));
+    EXPECT_EQ(files.files["VYL.dat"].size(), 23424u);
+    EXPECT_EQ(title(), " Calvane VYL Programmer");
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.shown.empty());  // not before the second has passed
+    clock.now = 1001;
+    ASSERT_TRUE(waitFor([&] { return prompter.shown.size() == 2; }));
+    EXPECT_EQ(prompter.shown[0].text, " CANNOT OPEN VYL.CFG FILE - DEFAULT CREATED.");
+    EXPECT_EQ(prompter.shown[1].text, " CANNOT OPEN VYL.DAT FILE - DEFAULT CREATED.");
+    clock.now = 9000;
+    QTest::qWait(50);
+    EXPECT_EQ(prompter.shown.size(), 2u);
+}
+
+TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
+    open();
+    EXPECT_EQ(title(), " Calvane VYL Programmer - VYL.dat");
+    QStringList menus;
+    for (QAction* a : frame->menuBar()->actions()) {
+        menus << a->text();
+    }
+    EXPECT_EQ(menus, (QStringList{"&File", "G&eneral", "&Groups", "&Help"}));
+    QStringList fileItems;
+    for (QAction* a : frame->menuBar()->actions()[0]->menu()->actions()) {
+        fileItems << a->text();
+    }
+    EXPECT_EQ(fileItems,
+              (QStringList{"&Open...", "&Save", "Save &As...", "E&xit\tAlt+F4", "&New Database"}));
+    for (const MenuItem& item : MenuItems()) {
+        SCOPED_TRACE(item.id);
+        EXPECT_TRUE(frame->hasCommandHandler(item.id));
+        EXPECT_TRUE(QFile::exists(":" + HelpWindow::topicUrl(item.id).path()));
+    }
+    EXPECT_TRUE(QFile::exists(":/help/contents.html"));
+    EXPECT_TRUE(QFile::exists(":/help/using-help.html"));
+    EXPECT_EQ(frame->commandAction(cmd::Open)->statusTip(), "Opens an existing document");
+    auto* bar = frame->findChild<QToolBar*>("Toolbar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->windowTitle(), "Toolbar");
+    // Open, Save, Save As | General | Group 1 to 8.
+    EXPECT_EQ(bar->actions().size(), 14);
+}
+
+TEST_F(Frame, CommandsGreyWithTheirFlags) {
+    open();
+    frame->behaviour().Flags().file = false;
+    frame->refreshCommands();
+    for (int id : {cmd::Open, cmd::Save, cmd::SaveAs, cmd::NewDatabase}) {
+        EXPECT_FALSE(frame->commandAction(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(frame->commandAction(cmd::Exit)->isEnabled());
+    EXPECT_TRUE(frame->commandAction(cmd::About)->isEnabled());
+    // A greyed command does nothing even when triggered from code.
+    frame->onCommand(cmd::Open);
+    EXPECT_TRUE(chooser.requests.empty());
+    frame->behaviour().Flags().setAll(true);
+    frame->refreshCommands();
+    EXPECT_TRUE(frame->commandAction(cmd::Open)->isEnabled());
+}
+
+TEST_F(Frame, TitleFollowsOpenAndSaveAs) {
+    open();
+    ConfigImage image;
+    CreateData create(image);
+    files.files["/sites/north.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
+    chooser.answers = {"/sites/north.dat"};
+    frame->commandAction(cmd::Open)->trigger();
+    EXPECT_EQ(title(), " Calvane VYL Programmer - /sites/north.dat");
+    chooser.answers = {"/sites/south.dat"};
+    frame->commandAction(cmd::SaveAs)->trigger();
+    EXPECT_EQ(title(), " Calvane VYL Programmer - /sites/south.dat");
+    prompter.answers = {Answer::Yes};
+    frame->commandAction(cmd::NewDatabase)->trigger();
+    EXPECT_EQ(title(), " Calvane VYL Programmer - /sites/south.dat");
+}
+
+TEST_F(Frame, ClosingQueryKeepsTheWindowWhenTheSaveFails) {
+    open();
+    ws.dataChanged = true;
+    files.unwritable.insert("VYL.dat");
+    prompter.answers = {Answer::Yes};
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(prompter.texts().back(), " CANNOT OPEN FILE ");
+
+    prompter.answers = {Answer::No};
+    EXPECT_TRUE(frame->close());
+    EXPECT_TRUE(ws.dataChanged);
+}
+
+TEST_F(Frame, ExitWithoutEditsAsksNothing) {
+    open();
+    EXPECT_TRUE(frame->close());
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(Frame, ShiftF1ThenACommandShowsItsTopicInsteadOfRunningIt) {
+    open();
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(frame->behaviour().InContextHelp());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+    frame->commandAction(cmd::Open)->trigger();
+    EXPECT_TRUE(chooser.requests.empty());
+    EXPECT_FALSE(frame->behaviour().InContextHelp());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(frame->helpWindow()->currentPage(), HelpWindow::topicUrl(cmd::Open));
+
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(frame.get(), Qt::Key_Escape);
+    EXPECT_FALSE(frame->behaviour().InContextHelp());
+
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    EXPECT_EQ(frame->helpWindow()->currentPage(), QUrl("qrc:/help/contents.html"));
+    EXPECT_TRUE(frame->helpWindow()->isVisible());
+}
+
+TEST(AboutBox, ShowsTheBuiltInValues) {
+    VYLAboutDlg dialog{VersionInfo(BuiltInVersionResource())};
+    EXPECT_EQ(dialog.windowTitle(), "About the Calvane VYL");
+    const std::string version = VYL_VERSION;
+    EXPECT_EQ(dialog.findChild<QLabel*>("version")->text().toStdString(),
+              "VYL Version " + version.substr(0, version.rfind('.')));
+    EXPECT_EQ(dialog.findChild<QLabel*>("product")->text(), "Calvane VYL Configuration Utility");
+    EXPECT_FALSE(dialog.findChild<QLabel*>("copyright")->text().isEmpty());
+    EXPECT_TRUE(dialog.findChild<QLabel*>("specialBuild")->text().isEmpty());
+
+    VYLAboutDlg bare{VersionInfo(nullptr)};
+    EXPECT_EQ(bare.findChild<QLabel*>("version")->text(), "Version");
+    EXPECT_TRUE(bare.findChild<QLabel*>("trademarks")->text().isEmpty());
+}
+
+TEST(WarningDialogView, YesDiscardsNoKeeps) {
+    struct Case {
+        const char* button;
+        DiscardAnswer answer;
+    };
+    const Case cases[] = {{"yes", DiscardAnswer::Discard}, {"no", DiscardAnswer::Keep}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        WarningDialog dialog("General");
+        EXPECT_EQ(dialog.windowTitle(), "WARNING");
+        EXPECT_EQ(dialog.findChild<QLabel*>("line")->text(),
+                  "All changes made to General will be lost.");
+        dialog.open();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(c.button), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.answer(), c.answer);
+    }
+}
+
+}  // namespace
+}  // namespace vyl::qt
