@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "comms/CommsCommands.h"
 #include "settings/SettingsCommands.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
@@ -31,6 +32,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     buildMenusAndToolbar();
     registerShellCommands();
     registerSettingsCommands(*this);
+    registerCommsCommands(*this);
 
     behaviour_.SetUp();
     refreshCommands();

@@ -75,7 +75,7 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     for (QAction* a : frame->menuBar()->actions()) {
         menus << a->text();
     }
-    EXPECT_EQ(menus, (QStringList{"&File", "G&eneral", "&Groups", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "G&eneral", "&Groups", "Progra&m", "&Help"}));
     QStringList fileItems;
     for (QAction* a : frame->menuBar()->actions()[0]->menu()->actions()) {
         fileItems << a->text();
@@ -93,8 +93,8 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     auto* bar = frame->findChild<QToolBar*>("Toolbar");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->windowTitle(), "Toolbar");
-    // Open, Save, Save As | General | Group 1 to 8.
-    EXPECT_EQ(bar->actions().size(), 14);
+    // Open, Save, Save As | General | Group 1 to 8 | Program.
+    EXPECT_EQ(bar->actions().size(), 16);
 }
 
 TEST_F(Frame, CommandsGreyWithTheirFlags) {
