@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SimProcess.h"
 #include "database/ConfigImage.h"
 #include "database/CreateData.h"
 
@@ -28,60 +29,6 @@ void writeFile(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
 }
-
-// One simulated unit for the length of a test.
-class Simulator {
-  public:
-    explicit Simulator(std::vector<std::string> args) {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            std::vector<char*> argv{const_cast<char*>(VYL_UNIT_SIM_PATH)};
-            for (auto& a : args) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        out_ = ::fdopen(fds[0], "r");
-        char line[512] = {};
-        if (out_ == nullptr || std::fgets(line, sizeof line, out_) == nullptr) {
-            throw std::runtime_error("no PORT line from vyl-unit-sim");
-        }
-        std::string l(line);
-        while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) {
-            l.pop_back();
-        }
-        if (l.rfind("PORT ", 0) != 0) {
-            throw std::runtime_error("first line was: " + l);
-        }
-        port = l.substr(5);
-    }
-    ~Simulator() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        if (out_ != nullptr) {
-            std::fclose(out_);
-        }
-    }
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-
-    std::string port;
-
-  private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
-};
 
 // Runs vylctl in the folder and returns its exit status; its output goes to `log`.
 int vylctl(const fs::path& dir, const std::string& args, std::string* log = nullptr) {
@@ -136,7 +83,8 @@ TEST_F(EndToEnd, DatabaseWrittenAndReadBackAtEachSpeed) {
         writeFile(dir / "site.dat", {image.fileBytes().begin(), image.fileBytes().end()});
         fs::remove(dir / "unit.dat");
         fs::remove(dir / "back.dat");
-        Simulator unit({"--image", (dir / "unit.dat").string(), "--speeds", c.speeds});
+        Simulator unit(VYL_UNIT_SIM_PATH,
+                       {"--image", (dir / "unit.dat").string(), "--speeds", c.speeds});
 
         std::string log;
         ASSERT_EQ(vylctl(dir, "write site.dat --port " + unit.port, &log), 0) << log;
@@ -160,7 +108,7 @@ TEST_F(EndToEnd, VoiceFileWrittenAndReadBack) {
         voices[i] = static_cast<std::uint8_t>(i * 31 + 5);
     }
     writeFile(dir / "in.msg", voices);
-    Simulator unit({"--image", (dir / "unit.dat").string()});
+    Simulator unit(VYL_UNIT_SIM_PATH, {"--image", (dir / "unit.dat").string()});
     std::string log;
     ASSERT_EQ(vylctl(dir, "voices write in.msg --port " + unit.port, &log), 0) << log;
     EXPECT_NE(log.find("Voices transferred to the VYL"), std::string::npos) << log;
@@ -170,7 +118,8 @@ TEST_F(EndToEnd, VoiceFileWrittenAndReadBack) {
 }
 
 TEST_F(EndToEnd, FailedReadWritesNoFile) {
-    Simulator unit({"--image", (dir / "unit.dat").string(), "--fault", "stop-after=2"});
+    Simulator unit(VYL_UNIT_SIM_PATH,
+                   {"--image", (dir / "unit.dat").string(), "--fault", "stop-after=2"});
     std::string log;
     EXPECT_EQ(vylctl(dir, "read back.dat --port " + unit.port, &log), 1);
     EXPECT_NE(log.find("Transfer failed at packet number 3"), std::string::npos) << log;

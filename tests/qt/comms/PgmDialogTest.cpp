@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "SimProcess.h"
 #include "comms/PgmDialog.h"
 #include "comms/ProgressDialogs.h"
 #include "sim/VirtualLink.h"
@@ -115,6 +116,37 @@ TEST_F(Program, CancelEndsAReadQuicklyAndKeepsTheImage) {
     EXPECT_LT(realClock.nowMs() - t0, 1500);
     EXPECT_FALSE(finished.takeFirst().at(0).toBool());
     EXPECT_EQ(ws.image, before);
+}
+
+// The QSerialPort adapter against vyl-unit-sim on a pseudo-terminal, in real time.
+TEST_F(Program, WritesToTheSimulatorOverAPseudoTerminal) {
+    const std::string image = "/tmp/vyl-qt-unit-" + std::to_string(::getpid()) + ".dat";
+    ::unlink(image.c_str());
+    test::Simulator sim(VYL_UNIT_SIM_PATH, {"--image", image});
+    const std::string map = "COM 1=" + sim.port + "\n";
+    files.files["VYL.ports"].assign(map.begin(), map.end());
+    ws.image.general().set(general::SiteName, "OVER A PTY");
+    PgmDialog dialog({ws, prompter, chooser, files});
+    QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+    QTRY_COMPARE(dialog.statusText(), QString("Database transferred to the VYL"));
+    // OK sends the end-of-work signal on the worker first, then closes.
+    QSignalSpy closed(&dialog, &QDialog::finished);
+    dialog.accept();
+    EXPECT_EQ(closed.count(), 0);
+    ASSERT_TRUE(closed.wait(5000));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    FILE* f = std::fopen(image.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::uint8_t> stored(ConfigImage::kSize + 1);
+    stored.resize(std::fread(stored.data(), 1, stored.size(), f));
+    std::fclose(f);
+    ::unlink(image.c_str());
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), ws.image.fileBytes().begin(),
+                           ws.image.fileBytes().end()));
 }
 
 }  // namespace
