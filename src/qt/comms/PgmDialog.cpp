@@ -260,6 +260,9 @@ void PgmDialog::onOpenProgress(int kind) {
     connect(d, &TransferProgress::cancelRequested, this, [this] { behaviour_->Cancel(); });
     progress_ = d;
     d->show();
+    if (kind == static_cast<int>(comms::ProgressDialog::Voice)) {
+        d->activateWindow();
+    }
 }
 
 void PgmDialog::onCloseProgress() {

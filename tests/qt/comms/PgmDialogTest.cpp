@@ -94,6 +94,24 @@ TEST_F(Program, WritesAndReadsOnTheWorker) {
     QTRY_VERIFY(dialog.progressDialog() == nullptr);
 }
 
+// The worker asks for the message box; it is shown on this thread.
+TEST_F(Program, PortErrorIsShownFromTheWorker) {
+    PgmDialog dialog({ws, prompter, chooser, files,
+                      [&](Clock&) {
+                          auto l = std::make_unique<sim::VirtualLink>(unit, clock);
+                          l->failing.insert("/dev/ttyS0");
+                          return l;
+                      },
+                      &clock});
+    QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    QTest::mouseClick(button(&dialog, "Clear Voices"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.takeFirst().at(0).toBool());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Error opening COM port");
+    EXPECT_EQ(prompter.shown[0].title, "");
+}
+
 TEST_F(Program, CancelEndsAReadQuicklyAndKeepsTheImage) {
     SteadyClock realClock;
     ws.image.general().set(general::SiteName, "KEEP ME");
