@@ -5,11 +5,23 @@
 #include <QTextBrowser>
 #include <QToolBar>
 
+#include "shell/Commands.h"
+
 namespace vyl::qt {
 
 namespace {
 const QUrl kContents("qrc:/help/contents.html");
 const QUrl kUsingHelp("qrc:/help/using-help.html");
+
+// Commands that differ only in what they open share one page.
+struct SharedTopic {
+    int first;
+    int last;
+    const char* page;
+};
+constexpr SharedTopic kSharedTopics[] = {
+    {cmd::Group1, cmd::Group1 + 7, "groups.html"},
+};
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent), browser_(new QTextBrowser(this)) {
@@ -39,6 +51,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent), browser_(new QTex
 }
 
 QUrl HelpWindow::topicUrl(int commandId) {
+    for (const auto& shared : kSharedTopics) {
+        if (commandId >= shared.first && commandId <= shared.last) {
+            return QUrl(QString("qrc:/help/") + shared.page);
+        }
+    }
     return QUrl(QString("qrc:/help/%1.html").arg(commandId));
 }
 

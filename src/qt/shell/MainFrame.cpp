@@ -48,20 +48,24 @@ MainFrame::~MainFrame() {
     delete help_.data();
 }
 
+QAction* MainFrame::makeAction(int id, std::string_view text, std::string_view hint) {
+    auto* action = new QAction(QString::fromUtf8(text.data(), qsizetype(text.size())), this);
+    action->setData(id);
+    if (!hint.empty()) {
+        action->setStatusTip(QString::fromUtf8(hint.data(), qsizetype(hint.size())));
+    }
+    connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
+    return action;
+}
+
 void MainFrame::buildMenusAndToolbar() {
     std::map<std::string_view, QMenu*> menus;
     for (const MenuItem& item : MenuItems()) {
-        auto* action =
-            new QAction(QString::fromUtf8(item.label.data(), qsizetype(item.label.size())), this);
+        QAction* action = makeAction(item.id, item.label, item.hint);
         action->setObjectName(QString("command%1").arg(item.id));
-        action->setData(item.id);
-        if (!item.hint.empty()) {
-            action->setStatusTip(QString::fromUtf8(item.hint.data(), qsizetype(item.hint.size())));
-        }
         if (!item.shortcut.empty()) {
             action->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut.data())));
         }
-        connect(action, &QAction::triggered, this, [this, id = item.id] { onCommand(id); });
         actions_[item.id] = action;
         if (item.menu.empty()) {
             menuBar()->addAction(action);
@@ -83,15 +87,18 @@ void MainFrame::buildMenusAndToolbar() {
     bar->setMovable(true);
     bar->setFloatable(true);
     addToolBar(Qt::TopToolBarArea, bar);
+    // Buttons have actions of their own: an icon on a menu-bar item would replace its text,
+    // and some buttons have no menu item at all.
     for (const ToolbarButton& button : ToolbarButtons()) {
         if (button.separatorBefore) {
             bar->addSeparator();
         }
-        QAction* action = actions_.at(button.id);
+        const auto item = FindMenuItem(button.id);
+        QAction* action = makeAction(button.id, button.tooltip, item ? item->hint : button.tooltip);
+        action->setObjectName(QString("button%1").arg(button.id));
         action->setIcon(commandIcon(button.id));
-        action->setToolTip(
-            QString::fromUtf8(button.tooltip.data(), qsizetype(button.tooltip.size())));
         bar->addAction(action);
+        buttons_[button.id] = action;
     }
 }
 
@@ -117,6 +124,11 @@ void MainFrame::setCommandHandler(int id, std::function<void()> handler) {
 QAction* MainFrame::commandAction(int id) const {
     auto it = actions_.find(id);
     return it == actions_.end() ? nullptr : it->second;
+}
+
+QAction* MainFrame::toolbarButton(int id) const {
+    auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second;
 }
 
 HelpWindow* MainFrame::helpWindow() {
@@ -149,8 +161,10 @@ void MainFrame::onCommand(int id) {
 }
 
 void MainFrame::refreshCommands() {
-    for (auto& [id, action] : actions_) {
-        action->setEnabled(behaviour_.IsEnabled(id));
+    for (auto* list : {&actions_, &buttons_}) {
+        for (auto& [id, action] : *list) {
+            action->setEnabled(behaviour_.IsEnabled(id));
+        }
     }
     setWindowTitle(QString::fromStdString(behaviour_.Title()));
 }

@@ -45,7 +45,9 @@ class MainFrame : public QMainWindow {
     // What a command does when chosen; every command of the menu table has one.
     void setCommandHandler(int id, std::function<void()> handler);
     bool hasCommandHandler(int id) const { return handlers_.count(id) != 0; }
+    // The menu item of a command, and its toolbar button (null where there is none).
     QAction* commandAction(int id) const;
+    QAction* toolbarButton(int id) const;
 
     // Runs a command as the menu does (context help and enabling included).
     void onCommand(int id);
@@ -57,6 +59,7 @@ class MainFrame : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QAction* makeAction(int id, std::string_view text, std::string_view hint);
     void buildMenusAndToolbar();
     void registerShellCommands();
     void scheduleStartupMessages();
@@ -67,7 +70,8 @@ class MainFrame : public QMainWindow {
     BaseWindowBehaviour behaviour_;
     BaseWindow* base_;
     QPointer<HelpWindow> help_;
-    std::map<int, QAction*> actions_;
+    std::map<int, QAction*> actions_;  // menu items
+    std::map<int, QAction*> buttons_;  // toolbar buttons
     std::map<int, std::function<void()>> handlers_;
     bool helpCursor_ = false;
 };

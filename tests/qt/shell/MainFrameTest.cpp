@@ -85,6 +85,8 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     for (const MenuItem& item : MenuItems()) {
         SCOPED_TRACE(item.id);
         EXPECT_TRUE(frame->hasCommandHandler(item.id));
+        // A menu-bar item shows its text, never a button image.
+        EXPECT_TRUE(frame->commandAction(item.id)->icon().isNull());
         EXPECT_TRUE(QFile::exists(":" + HelpWindow::topicUrl(item.id).path()));
     }
     EXPECT_TRUE(QFile::exists(":/help/contents.html"));
@@ -103,6 +105,9 @@ TEST_F(Frame, CommandsGreyWithTheirFlags) {
     frame->refreshCommands();
     for (int id : {cmd::Open, cmd::Save, cmd::SaveAs, cmd::NewDatabase}) {
         EXPECT_FALSE(frame->commandAction(id)->isEnabled()) << id;
+        if (QAction* button = frame->toolbarButton(id)) {
+            EXPECT_FALSE(button->isEnabled()) << id;
+        }
     }
     EXPECT_TRUE(frame->commandAction(cmd::Exit)->isEnabled());
     EXPECT_TRUE(frame->commandAction(cmd::About)->isEnabled());
@@ -160,6 +165,12 @@ TEST_F(Frame, ShiftF1ThenACommandShowsItsTopicInsteadOfRunningIt) {
     EXPECT_FALSE(frame->behaviour().InContextHelp());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(frame->helpWindow()->currentPage(), HelpWindow::topicUrl(cmd::Open));
+
+    // A toolbar button in the same mode.
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    frame->toolbarButton(cmd::SaveAs)->trigger();
+    EXPECT_TRUE(chooser.requests.empty());
+    EXPECT_EQ(frame->helpWindow()->currentPage(), HelpWindow::topicUrl(cmd::SaveAs));
 
     QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
     QTest::keyClick(frame.get(), Qt::Key_Escape);
