@@ -15,6 +15,8 @@ constexpr std::uint8_t kUnexpectedCode = 0x55;
 constexpr int kLowDatabaseKey = 1000;
 constexpr int kReadKey = 2000;
 constexpr int kLowReadKey = 3000;
+// The voice memory's size, in packets; a packet number past it is not stored.
+constexpr std::size_t kMaxVoicePackets = 1000;
 
 bool parseCount(std::string_view text, int& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -221,7 +223,8 @@ void Unit::handleHigh(std::span<const std::uint8_t> f, std::int64_t now, Bytes& 
         case code::DataPacket: {
             const std::size_t n = value;
             if ((state_ != State::WriteDb && state_ != State::WriteVoices) || stopped() ||
-                (state_ == State::WriteDb && n >= 6) || refuseAttempt(value)) {
+                (state_ == State::WriteDb && n >= 6) ||
+                (state_ == State::WriteVoices && n >= kMaxVoicePackets) || refuseAttempt(value)) {
                 return;
             }
             ++seen.dataPacketsReceived;
