@@ -23,14 +23,14 @@ class TransferProgress : public QDialog {
     QString status() const;
     int gauge() const;
     QString total() const;
+    // Esc and the close box cancel the operation; the dialog closes when it has ended.
+    void reject() override;
 
   signals:
     void cancelRequested();
 
   protected:
     TransferProgress(const QString& title, bool gauge, bool total, QWidget* parent);
-    // Esc and the close box cancel the operation; the dialog closes when it has ended.
-    void reject() override;
 
   private:
     QLabel* activity_;

@@ -94,6 +94,35 @@ TEST_F(Program, WritesAndReadsOnTheWorker) {
     QTRY_VERIFY(dialog.progressDialog() == nullptr);
 }
 
+TEST(ProgressDialogs, TitlesAndLines) {
+    struct Case {
+        std::unique_ptr<TransferProgress> dialog;
+        QString title;
+        bool gauge;
+        bool total;
+    };
+    Case cases[] = {
+        {std::make_unique<ComDialog>(), "DATA TRANSFER PROGRESS", true, false},
+        {std::make_unique<VoiceComDialog>(), "VOICE TRANSFER PROGRESS", true, true},
+        {std::make_unique<VoiceUtilityDialog>(), "VOICE OPERATIONS", false, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(c.dialog->windowTitle(), c.title);
+        EXPECT_EQ(c.dialog->findChild<QWidget*>("gauge") != nullptr, c.gauge);
+        EXPECT_EQ(c.dialog->findChild<QWidget*>("total") != nullptr, c.total);
+        c.dialog->setActivity("Transmitting packet 1 of 6");
+        c.dialog->setGauge(40);
+        EXPECT_EQ(c.dialog->activity(), "Transmitting packet 1 of 6");
+        EXPECT_EQ(c.dialog->gauge(), c.gauge ? 40 : 0);
+        // Esc asks for the cancel once; the dialog stays until the operation has ended.
+        QSignalSpy cancel(c.dialog.get(), &TransferProgress::cancelRequested);
+        c.dialog->reject();
+        c.dialog->reject();
+        EXPECT_EQ(cancel.count(), 1);
+    }
+}
+
 // The worker asks for the message box; it is shown on this thread.
 TEST_F(Program, PortErrorIsShownFromTheWorker) {
     PgmDialog dialog({ws, prompter, chooser, files,
