@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iostream>
 #include <ostream>
@@ -11,6 +12,7 @@
 
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
+#include "directories/DirectoryListing.h"
 #include "platform/FileStore.h"
 
 namespace vyl::cli {
@@ -107,11 +109,37 @@ int cmdNormalise(Args a, std::ostream&, std::ostream& err) {
     return writeImage(a[1], image, err);
 }
 
+// Prints a directory as the directory window lists it.
+int cmdDirectory(Args a, std::ostream& out, std::ostream& err) {
+    const std::string& letter = a[1];
+    if (letter.size() != 1 || std::toupper(static_cast<unsigned char>(letter[0])) < 'A' ||
+        std::toupper(static_cast<unsigned char>(letter[0])) > 'F') {
+        err << "vylctl: LETTER must be one of A to F\n";
+        return kUsage;
+    }
+    DiskFileStore files;
+    ConfigImage image;
+    auto error = ReadDataFile(files, a[0], image);
+    if (!error.empty()) {
+        err << "vylctl: " << a[0] << ": " << trimmed(error) << "\n";
+        return kFailure;
+    }
+    const auto index =
+        static_cast<std::size_t>(std::toupper(static_cast<unsigned char>(letter[0])) - 'A');
+    DirectoryRecord record;
+    auto stored = image.directory(index).get(directory::text);
+    std::copy(stored.begin(), stored.end(), record.begin());
+    out << ListingText(DecodeDirectory(record));
+    return kSuccess;
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
         {"new", "new FILE", "write a new, empty database to FILE", 1, cmdNew},
         {"normalise", "normalise IN OUT",
          "read the data file IN as Open does and save it, repaired, to OUT", 2, cmdNormalise},
+        {"directory", "directory FILE LETTER",
+         "print directory LETTER (A to F) as the directory window lists it", 2, cmdDirectory},
         {"write", "write FILE", "write the database in FILE to the unit", 1, cmdWrite, true},
         {"read", "read FILE", "read the unit's database into FILE (written only on success)", 1,
          cmdRead, true},

@@ -83,6 +83,43 @@ TEST_F(Cli, NormaliseRepairsAndRefusesAsOpenDoes) {
     }
 }
 
+TEST_F(Cli, DirectoryPrintsTheWindowListing) {
+    ConfigImage image;
+    CreateData create(image);
+    const std::string text = "P2559598W5Q456V&RQ789V&";
+    auto field = image.directory(1).get(directory::text);
+    std::fill(field.begin(), field.end(), 0);
+    std::copy(text.begin(), text.end(), field.begin());
+    write("d.dat", std::vector<std::uint8_t>(image.fileBytes().begin(), image.fileBytes().end()));
+
+    const std::string listing =
+        " SEQUENCE            DESCRIPTION OF OPERATION           % USED = 9\n"
+        "  1   [DIAL]2559598 [WAIT]5 [DTMF]456 [VOICE]\n"
+        "  2   [RADIO] [DTMF]789 [VOICE]\n"
+        "  3\n";
+    struct Case {
+        const char* letter;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"B", 0, listing},
+        {"b", 0, listing},
+        {"A", 0,
+         " SEQUENCE            DESCRIPTION OF OPERATION           % USED = 0\n"
+         "  1\n"},
+        {"G", 2, ""},
+        {"AB", 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        EXPECT_EQ(run({"directory", path("d.dat"), c.letter}), c.status);
+        EXPECT_EQ(out.str(), c.out);
+    }
+    EXPECT_EQ(run({"directory", path("none.dat"), "A"}), 1);
+    EXPECT_NE(err.str().find("CANNOT OPEN FILE"), std::string::npos);
+}
+
 TEST_F(Cli, UsageErrorsAndHelp) {
     struct Case {
         std::vector<std::string> args;

@@ -32,6 +32,7 @@ char EncodeDigit(char c) {
 char DecodeDigit(char c) {
     switch (c) {
         case '0':
+        case 'd':
             return 'D';
         case ':':
             return '0';
@@ -40,10 +41,13 @@ char DecodeDigit(char c) {
         case '<':
             return '#';
         case '=':
+        case 'a':
             return 'A';
         case '>':
+        case 'b':
             return 'B';
         case '?':
+        case 'c':
             return 'C';
         default:
             return c;
@@ -67,6 +71,26 @@ bool IsDialKeyText(std::string_view text) {
         return (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '!' ||
                (c >= 'A' && c <= 'D') || (c >= 'a' && c <= 'd');
     });
+}
+
+char EncodeTapChar(char c) {
+    return static_cast<char>(static_cast<unsigned char>(c) | 0x80u);
+}
+
+char DecodeTapChar(char c) {
+    return static_cast<char>(static_cast<unsigned char>(c) & 0x7Fu);
+}
+
+std::string EncodeTap(std::string_view text) {
+    std::string s(text);
+    std::transform(s.begin(), s.end(), s.begin(), EncodeTapChar);
+    return s;
+}
+
+std::string DecodeTap(std::string_view stored) {
+    std::string s(stored);
+    std::transform(s.begin(), s.end(), s.begin(), DecodeTapChar);
+    return s;
 }
 
 }  // namespace vyl

@@ -11,12 +11,20 @@ namespace vyl {
 // "0" -> ':', "*" -> ';', "#" -> '<', A-C (either case) -> '=' '>' '?', D -> '0'; 1 to 9
 // and every other character unchanged.
 char EncodeDigit(char c);
-// The reverse; lower-case letters therefore come back as capitals.
+// The reverse; lower-case letters therefore come back as capitals. A stored lower-case a-d
+// (never written by this program) reads as its capital too, so that decoding what was
+// encoded gives the same text again.
 char DecodeDigit(char c);
 std::string EncodeDigits(std::string_view text);
 std::string DecodeDigits(std::string_view stored);
 
 // Whether every character is a key a code may hold: 0-9, "*", "#", "!", A-D or a-d.
 bool IsDialKeyText(std::string_view text);
+
+// TAP pager codes are stored with bit 7 of every character set.
+char EncodeTapChar(char c);
+char DecodeTapChar(char c);
+std::string EncodeTap(std::string_view text);
+std::string DecodeTap(std::string_view stored);
 
 }  // namespace vyl

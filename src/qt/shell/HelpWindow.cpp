@@ -21,6 +21,7 @@ struct SharedTopic {
 };
 constexpr SharedTopic kSharedTopics[] = {
     {cmd::Group1, cmd::Group1 + 7, "groups.html"},
+    {cmd::DirectoryA, cmd::DirectoryA + 5, "directories.html"},
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -11,6 +12,7 @@
 #include <QToolBar>
 
 #include "comms/CommsCommands.h"
+#include "directories/DirectoryCommands.h"
 #include "settings/SettingsCommands.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
@@ -31,6 +33,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     statusBar()->showMessage(QString());
     buildMenusAndToolbar();
     registerShellCommands();
+    registerDirectoryCommands(*this);
     registerSettingsCommands(*this);
     registerCommsCommands(*this);
 
@@ -42,6 +45,8 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
 
 MainFrame::~MainFrame() {
     qApp->removeEventFilter(this);
+    // The editor windows refer to the command flags, which go before the child widgets.
+    qDeleteAll(base_->subWindowList());
     if (helpCursor_) {
         QApplication::restoreOverrideCursor();
     }
@@ -237,6 +242,12 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
+    // Editor windows first: each may still hold edits and ask about them.
+    base_->closeAllSubWindows();
+    if (!base_->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
     if (!behaviour_.CanClose()) {
         event->ignore();
         return;

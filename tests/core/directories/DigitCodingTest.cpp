@@ -23,6 +23,22 @@ TEST(DigitCoding, EachKeyAndBack) {
     EXPECT_EQ(DecodeDigits(";:<"), "*0#");
 }
 
+TEST(DigitCoding, StoredLowerCaseKeysReadAsCapitals) {
+    EXPECT_EQ(DecodeDigits("abcd"), "ABCD");
+    EXPECT_EQ(DecodeDigits(EncodeDigits(DecodeDigits("abcd"))), "ABCD");
+}
+
+TEST(DigitCoding, TapSetsBitSeven) {
+    EXPECT_EQ(EncodeTap("123"), "\xB1\xB2\xB3");
+    EXPECT_EQ(DecodeTap("\xB1\xB2\xB3"), "123");
+    // Whatever a damaged record holds comes back the same after a second encoding.
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(DecodeTapChar(EncodeTapChar(DecodeTapChar(c))), DecodeTapChar(c)) << b;
+        EXPECT_NE(EncodeTapChar(DecodeTapChar(c)), '\0');
+    }
+}
+
 TEST(DigitCoding, DialKeyText) {
     EXPECT_TRUE(IsDialKeyText("0123456789*#!ABCDabcd"));
     EXPECT_TRUE(IsDialKeyText(""));

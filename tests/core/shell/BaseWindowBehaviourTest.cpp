@@ -146,8 +146,9 @@ TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
     for (const auto& m : MenuItems()) {
         ids.push_back(m.id);
     }
-    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5045, 5001, 5002, 5003, 5004, 5005,
-                                     5006, 5007, 5008, 5009, 5000, 2001, 2002, 2009}));
+    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5045, 5001, 5002, 5003, 5004,
+                                     5005,  5006,  5007,  5008,  5009, 5010, 5011, 5012, 5013,
+                                     5014,  5015,  5037,  5000,  2001, 2002, 2009}));
     EXPECT_EQ(FindMenuItem(cmd::Program)->label, "Progra&m");
     EXPECT_EQ(FindMenuItem(cmd::Program)->menu, "");
     EXPECT_EQ(FindMenuItem(cmd::Program)->hint, "Move the database to and from the VYL");
@@ -196,6 +197,23 @@ TEST(Commands, GeneralAndGroupsItemsAndButtons) {
                                                           {5007, false},
                                                           {5008, false},
                                                           {5009, false}}));
+}
+
+TEST(Commands, DirectoryMenuAndButtons) {
+    EXPECT_EQ(FindMenuItem(5010)->label, "Directory &A");
+    EXPECT_EQ(FindMenuItem(5015)->label, "Directory &F");
+    EXPECT_EQ(FindMenuItem(5012)->hint, "Edit directory C settings");
+    EXPECT_EQ(FindMenuItem(cmd::CopyDirectory)->label, "Cop&y Directory");
+    EXPECT_EQ(FindMenuItem(cmd::CopyDirectory)->hint, "");
+    std::vector<int> directoryButtons;
+    for (const auto& t : ToolbarButtons()) {
+        if (t.id >= cmd::DirectoryA && t.id < cmd::DirectoryA + 6) {
+            directoryButtons.push_back(t.id);
+            // One group, set apart from the buttons before it.
+            EXPECT_EQ(t.separatorBefore, t.id == cmd::DirectoryA) << t.id;
+        }
+    }
+    EXPECT_EQ(directoryButtons, (std::vector<int>{5010, 5011, 5012, 5013, 5014, 5015}));
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "directories/CopyDirDialogBehaviour.h"
+
+#include <algorithm>
+
+#include "directories/Directory.h"
+#include "directories/DirectoryRules.h"
+
+namespace vyl {
+
+void CopyDirDialogBehaviour::SelectFrom(std::size_t directory) {
+    if (directory >= kDirectoryCount) {
+        return;
+    }
+    from_ = directory;
+    if (to_ == directory) {
+        to_.reset();
+    }
+}
+
+void CopyDirDialogBehaviour::SelectTo(std::size_t directory) {
+    if (directory >= kDirectoryCount) {
+        return;
+    }
+    to_ = directory;
+    if (from_ == directory) {
+        from_.reset();
+    }
+}
+
+bool CopyDirDialogBehaviour::Copy() {
+    if (!from_ || !to_ || *from_ == *to_) {
+        return false;
+    }
+    const std::string question = std::string("The contents of Directory ") + DirectoryLetter(*to_) +
+                                 " will be replaced with Directory " + DirectoryLetter(*from_) +
+                                 " - Proceed?";
+    if (prompter_.show(warningBox(question)) != Answer::Yes) {
+        return false;
+    }
+    auto source = ws_.image.directory(*from_).get(directory::text);
+    auto target = ws_.image.directory(*to_).get(directory::text);
+    if (!std::equal(source.begin(), source.end(), target.begin(), target.end())) {
+        std::copy(source.begin(), source.end(), target.begin());
+        ws_.dataChanged = true;
+    }
+    return true;
+}
+
+}  // namespace vyl
