@@ -1,10 +1,14 @@
 #include "cli/Cli.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iostream>
 #include <ostream>
 #include <span>
+
+#include "cli/CommsCommands.h"
 
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
@@ -17,13 +21,59 @@ namespace {
 
 using Args = std::span<const std::string>;
 
+// The command checks its arguments itself.
+constexpr std::size_t kAnyCount = static_cast<std::size_t>(-1);
+
 struct Command {
     std::string_view name;
     std::string_view usage;
     std::string_view summary;
     std::size_t argCount;
     std::function<int(Args, std::ostream&, std::ostream&)> run;
+    // Takes "--port PATH" (the unit commands); the option is taken out before the count.
+    bool takesPort = false;
 };
+
+// Set from "--port PATH" for the command being run.
+std::string portOption;
+
+bool outIsTerminal(std::ostream& out) {
+    return &out == &std::cout && ::isatty(STDOUT_FILENO) != 0;
+}
+
+int cmdWrite(Args a, std::ostream& out, std::ostream& err) {
+    return RunUnitOperation(UnitOperation::WriteDatabase, a[0], portOption, out, err,
+                            outIsTerminal(out));
+}
+
+int cmdRead(Args a, std::ostream& out, std::ostream& err) {
+    return RunUnitOperation(UnitOperation::ReadDatabase, a[0], portOption, out, err,
+                            outIsTerminal(out));
+}
+
+constexpr std::string_view kVoicesUsage = "voices read|write FILE.msg, voices clear|record";
+
+int cmdVoices(Args a, std::ostream& out, std::ostream& err) {
+    struct Sub {
+        std::string_view name;
+        UnitOperation op;
+        bool file;
+    };
+    static constexpr Sub subs[] = {
+        {"read", UnitOperation::ReadVoices, true},
+        {"write", UnitOperation::WriteVoices, true},
+        {"clear", UnitOperation::ClearVoices, false},
+        {"record", UnitOperation::RecordVoices, false},
+    };
+    for (const auto& s : subs) {
+        if (!a.empty() && a[0] == s.name && a.size() == (s.file ? 2u : 1u)) {
+            return RunUnitOperation(s.op, s.file ? a[1] : std::string(), portOption, out, err,
+                                    outIsTerminal(out));
+        }
+    }
+    err << "Usage: vylctl " << kVoicesUsage << " [--port PATH]\n";
+    return kUsage;
+}
 
 // Messages of the program carry their own spaces for the message box; on a terminal
 // they read better without them.
@@ -90,6 +140,16 @@ const std::vector<Command>& commands() {
          "read the data file IN as Open does and save it, repaired, to OUT", 2, cmdNormalise},
         {"directory", "directory FILE LETTER",
          "print directory LETTER (A to F) as the directory window lists it", 2, cmdDirectory},
+        {"write", "write FILE", "write the database in FILE to the unit", 1, cmdWrite, true},
+        {"read", "read FILE", "read the unit's database into FILE (written only on success)", 1,
+         cmdRead, true},
+        {"voices", "voices read FILE.msg", "read the unit's voice messages into FILE.msg",
+         kAnyCount, cmdVoices, true},
+        {"voices", "voices write FILE.msg", "write the voice messages of FILE.msg to the unit",
+         kAnyCount, cmdVoices, true},
+        {"voices", "voices clear", "clear the unit's voice messages", kAnyCount, cmdVoices, true},
+        {"voices", "voices record", "put the unit in voice record mode until it ends", kAnyCount,
+         cmdVoices, true},
     };
     return list;
 }
@@ -106,6 +166,10 @@ void printHelp(std::ostream& out) {
         out << c.summary << "\n";
     }
     out << "\nOptions:\n"
+           "  --port PATH           (write, read, voices) the serial device of the unit, such as\n"
+           "                        /dev/ttyUSB0 or the pseudo-terminal vyl-unit-sim prints;\n"
+           "                        without it, the port chosen in VYL.cfg as mapped by\n"
+           "                        VYL.ports (see README)\n"
            "  --help                show this help and exit\n"
            "  --version             show the version and exit\n\n"
            "Exit status: 0 success, 1 refused input or failed operation, 2 usage error.\n";
@@ -133,9 +197,21 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "vylctl: unknown command '" << args[0] << "'; see vylctl --help\n";
         return kUsage;
     }
-    Args rest(args.data() + 1, args.size() - 1);
-    if (rest.size() != it->argCount) {
-        err << "Usage: vylctl " << it->usage << "\n";
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    portOption.clear();
+    if (it->takesPort) {
+        auto opt = std::find(rest.begin(), rest.end(), "--port");
+        if (opt != rest.end()) {
+            if (opt + 1 == rest.end() || (opt + 1)->empty()) {
+                err << "vylctl: --port needs a device path\n";
+                return kUsage;
+            }
+            portOption = *(opt + 1);
+            rest.erase(opt, opt + 2);
+        }
+    }
+    if (it->argCount != kAnyCount && rest.size() != it->argCount) {
+        err << "Usage: vylctl " << it->usage << (it->takesPort ? " [--port PATH]" : "") << "\n";
         return kUsage;
     }
     return it->run(rest, out, err);

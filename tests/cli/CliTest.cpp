@@ -160,5 +160,34 @@ TEST_F(Cli, ProgramExitStatus) {
     EXPECT_EQ(status("bogus"), 2);
 }
 
+TEST_F(Cli, UnitCommandsCheckTheirArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"write"}, cli::kUsage},
+        {{"read", "a.dat", "b.dat"}, cli::kUsage},
+        {{"read", "a.dat", "--port"}, cli::kUsage},
+        {{"voices"}, cli::kUsage},
+        {{"voices", "play", "--port", "/dev/null"}, cli::kUsage},
+        {{"voices", "read", "--port", "/dev/null"}, cli::kUsage},
+        {{"voices", "clear", "extra", "--port", "/dev/null"}, cli::kUsage},
+        {{"new", "x.dat", "--port", "/dev/null"}, cli::kUsage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(run(c.args), c.status);
+        EXPECT_NE(err.str(), "");
+    }
+}
+
+TEST_F(Cli, WriteRefusesABadDataFileBeforeTouchingThePort) {
+    write("short.dat", std::vector<std::uint8_t>(100, 0));
+    EXPECT_EQ(run({"write", path("short.dat"), "--port", "/dev/nonexistent-vyl"}), cli::kFailure);
+    EXPECT_NE(err.str().find("FILE IS NOT THE CORRECT SIZE"), std::string::npos);
+    EXPECT_EQ(err.str().find("COM port"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vyl

@@ -2,6 +2,7 @@
 // that return prepared names, files held in memory with failures on demand, a manual clock.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <optional>
@@ -97,12 +98,25 @@ class MemoryFileStore : public FileStore {
         files[name].assign(bytes.begin(), bytes.end());
         return true;
     }
+    bool append(const std::string& name, std::span<const std::uint8_t> bytes) override {
+        if (unwritable.count(name) != 0) {
+            return false;
+        }
+        auto& f = files[name];
+        f.insert(f.end(), bytes.begin(), bytes.end());
+        return true;
+    }
+    bool remove(const std::string& name) override {
+        files.erase(name);
+        return true;
+    }
 };
 
 class ManualClock : public Clock {
   public:
     std::int64_t now = 0;
     std::int64_t nowMs() const override { return now; }
+    void waitUntil(std::int64_t deadlineMs) override { now = std::max(now, deadlineMs); }
 };
 
 }  // namespace vyl::test

@@ -88,4 +88,17 @@ bool DiskFileStore::write(const std::string& name, std::span<const std::uint8_t>
     return false;
 }
 
+bool DiskFileStore::append(const std::string& name, std::span<const std::uint8_t> bytes) {
+    int fd = ::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = writeAll(fd, bytes);
+    return (::close(fd) == 0) && ok;
+}
+
+bool DiskFileStore::remove(const std::string& name) {
+    return ::unlink(resolve(name).c_str()) == 0 || errno == ENOENT;
+}
+
 }  // namespace vyl

@@ -20,6 +20,11 @@ class FileStore {
     // Replaces the file as a whole: after a failure, or a crash part-way, the previous file
     // is still there as it was.
     virtual bool write(const std::string& name, std::span<const std::uint8_t> bytes) = 0;
+    // Adds to the end of the file, creating it when missing (working files such as
+    // "voice.tmp", which are not replaced as a whole).
+    virtual bool append(const std::string& name, std::span<const std::uint8_t> bytes) = 0;
+    // Deletes the file; true when it is gone afterwards (also when it never existed).
+    virtual bool remove(const std::string& name) = 0;
 };
 
 // The real file system. Relative names are taken from the given folder (the process's
@@ -30,6 +35,8 @@ class DiskFileStore : public FileStore {
     std::optional<std::vector<std::uint8_t>> read(const std::string& name,
                                                   std::size_t maxBytes) override;
     bool write(const std::string& name, std::span<const std::uint8_t> bytes) override;
+    bool append(const std::string& name, std::span<const std::uint8_t> bytes) override;
+    bool remove(const std::string& name) override;
     std::string resolve(const std::string& name) const;
 
   private:

@@ -28,6 +28,7 @@ constexpr MenuItem kMenu[] = {
     {cmd::DirectoryA + 4, "Di&rectory", "Directory &E", "Edit directory E settings"},
     {cmd::DirectoryA + 5, "Di&rectory", "Directory &F", "Edit directory F settings"},
     {cmd::CopyDirectory, "Di&rectory", "Cop&y Directory", ""},
+    {cmd::Program, "", "Progra&m", "Move the database to and from the VYL"},
     {cmd::HelpContents, "&Help", "&Contents", ""},
     {cmd::HelpUsing, "&Help", "&Using help", ""},
     {cmd::About, "&Help", "&About...", ""},
@@ -52,6 +53,7 @@ constexpr ToolbarButton kToolbar[] = {
     {cmd::DirectoryA + 3, false, "Directory D"},
     {cmd::DirectoryA + 4, false, "Directory E"},
     {cmd::DirectoryA + 5, false, "Directory F"},
+    {cmd::Program, true, "Program"},
 };
 
 }  // namespace

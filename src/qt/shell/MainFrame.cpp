@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "comms/CommsCommands.h"
 #include "directories/DirectoryCommands.h"
 #include "settings/SettingsCommands.h"
 #include "shell/BaseWindow.h"
@@ -34,6 +35,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerShellCommands();
     registerDirectoryCommands(*this);
     registerSettingsCommands(*this);
+    registerCommsCommands(*this);
 
     behaviour_.SetUp();
     refreshCommands();

@@ -37,6 +37,8 @@ class MainFrame : public QMainWindow {
     BaseWindowBehaviour& behaviour() { return behaviour_; }
     Workspace& workspace() { return services_.workspace; }
     Prompter& prompter() { return services_.prompter; }
+    FileChooser& chooser() { return services_.chooser; }
+    FileStore& files() { return services_.files; }
     BaseWindow* baseWindow() const { return base_; }
     HelpWindow* helpWindow();
 

@@ -75,7 +75,8 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     for (QAction* a : frame->menuBar()->actions()) {
         menus << a->text();
     }
-    EXPECT_EQ(menus, (QStringList{"&File", "G&eneral", "&Groups", "Di&rectory", "&Help"}));
+    EXPECT_EQ(menus,
+              (QStringList{"&File", "G&eneral", "&Groups", "Di&rectory", "Progra&m", "&Help"}));
     QStringList fileItems;
     for (QAction* a : frame->menuBar()->actions()[0]->menu()->actions()) {
         fileItems << a->text();
@@ -95,8 +96,8 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     auto* bar = frame->findChild<QToolBar*>("Toolbar");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->windowTitle(), "Toolbar");
-    // Open, Save, Save As | General | Group 1 to 8 | Directory A to F.
-    EXPECT_EQ(bar->actions().size(), 21);
+    // Open, Save, Save As | General | Group 1 to 8 | Directory A to F | Program.
+    EXPECT_EQ(bar->actions().size(), 23);
 }
 
 TEST_F(Frame, CommandsGreyWithTheirFlags) {

@@ -1,0 +1,176 @@
+#include "cli/CommsCommands.h"
+
+#include <csignal>
+#include <ostream>
+
+#include "cli/Cli.h"
+#include "cli/PosixSerialPort.h"
+#include "comms/PgmDialogBehaviour.h"
+#include "database/DataFiles.h"
+
+namespace vyl::cli {
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+    auto b = text.find_first_not_of(' ');
+    auto e = text.find_last_not_of(' ');
+    return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
+}
+
+// Activity and status lines as they change; the percentages only as a progress line on a
+// terminal, where it is redrawn in place.
+class LineProgress : public comms::Progress {
+  public:
+    LineProgress(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
+
+    void openDialog(comms::ProgressDialog) override {}
+    void closeDialog() override { endGauge(); }
+    void setActivity(const std::string& t) override { line("Activity: ", t, activity_); }
+    void setStatus(const std::string& t) override {
+        if (t.size() > 10 && t.ends_with("% complete.")) {
+            if (terminal_) {
+                out_ << "\r" << t << "   " << std::flush;
+                gauge_ = true;
+            }
+            return;
+        }
+        line("Status: ", t, status_);
+    }
+    void setGauge(int) override {}
+    void setTotal(const std::string& t) override { line("", t, total_); }
+    void setProgramStatus(const std::string& t) override { program_ = t; }
+
+    const std::string& program() const { return program_; }
+    const std::string& lastStatus() const { return status_; }
+
+  private:
+    void endGauge() {
+        if (gauge_) {
+            out_ << "\n";
+            gauge_ = false;
+        }
+    }
+    void line(const char* label, const std::string& t, std::string& last) {
+        if (t == last) {
+            return;
+        }
+        last = t;
+        if (t.empty()) {
+            return;
+        }
+        endGauge();
+        out_ << label << t << "\n" << std::flush;
+    }
+
+    std::ostream& out_;
+    bool terminal_;
+    bool gauge_ = false;
+    std::string activity_, status_, total_, program_;
+};
+
+class StreamPrompter : public Prompter {
+  public:
+    explicit StreamPrompter(std::ostream& err) : err_(err) {}
+    Answer show(const Message& m) override {
+        err_ << "vylctl: " << trimmed(m.text) << "\n";
+        return m.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    DiscardAnswer confirmDiscard(const std::string&) override { return DiscardAnswer::Keep; }
+
+  private:
+    std::ostream& err_;
+};
+
+// The name given on the command line stands in for the file chooser.
+class GivenFile : public FileChooser {
+  public:
+    explicit GivenFile(std::string name) : name_(std::move(name)) {}
+    std::optional<std::string> choose(const FileRequest&) override { return name_; }
+
+  private:
+    std::string name_;
+};
+
+comms::PgmDialogBehaviour* running = nullptr;
+
+extern "C" void onInterrupt(int) {
+    if (running != nullptr) {
+        running->Cancel();
+    }
+}
+
+}  // namespace
+
+int RunUnitOperation(UnitOperation op, const std::string& file, const std::string& port,
+                     std::ostream& out, std::ostream& err, bool terminal) {
+    DiskFileStore files;
+    Workspace ws;
+    if (auto cfg = files.read(std::string(kSettingsFileName), PortSettings::kSize);
+        cfg && cfg->size() == PortSettings::kSize) {
+        std::copy(cfg->begin(), cfg->end(), ws.settings.bytes.begin());
+    }
+    comms::PortMap ports = comms::PortMap::Load(files);
+    if (!port.empty()) {
+        ports.devices.fill(port);
+    }
+    if (op == UnitOperation::WriteDatabase) {
+        auto error = ReadDataFile(files, file, ws.image);
+        if (!error.empty()) {
+            err << "vylctl: " << file << ": " << trimmed(error) << "\n";
+            return kFailure;
+        }
+    }
+
+    SteadyClock clock;
+    PosixSerialPort serial(clock);
+    LineProgress progress(out, terminal);
+    StreamPrompter prompter(err);
+    GivenFile chooser(file);
+    comms::PgmDialogBehaviour pgm(ws, {prompter, chooser, files, clock, serial, progress}, ports);
+    running = &pgm;
+    auto previousInt = std::signal(SIGINT, onInterrupt);
+    auto previousTerm = std::signal(SIGTERM, onInterrupt);
+
+    bool ok = false;
+    switch (op) {
+        case UnitOperation::WriteDatabase:
+            ok = pgm.WriteDatabase();
+            break;
+        case UnitOperation::ReadDatabase:
+            ok = pgm.ReadDatabase();
+            break;
+        case UnitOperation::WriteVoices:
+            ok = pgm.WriteVoices();
+            break;
+        case UnitOperation::ReadVoices:
+            ok = pgm.ReadVoices();
+            break;
+        case UnitOperation::ClearVoices:
+            ok = pgm.ClearVoices();
+            break;
+        case UnitOperation::RecordVoices:
+            ok = pgm.RecordVoices();
+            break;
+    }
+    pgm.Close();
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    running = nullptr;
+
+    // The database read is stored only once it has arrived whole.
+    if (ok && op == UnitOperation::ReadDatabase && !files.write(file, ws.image.fileBytes())) {
+        err << "vylctl: " << file << ": " << trimmed(kCannotOpenFile) << "\n";
+        return kFailure;
+    }
+    const std::string final =
+        !pgm.programStatus().empty() ? pgm.programStatus() : progress.lastStatus();
+    if (!final.empty()) {
+        (ok ? out : err) << (ok ? "" : "vylctl: ") << final << "\n";
+    } else if (!ok) {
+        err << "vylctl: the operation failed\n";
+    }
+    return ok ? kSuccess : kFailure;
+}
+
+}  // namespace vyl::cli

@@ -1,0 +1,285 @@
+#include "comms/Link.h"
+
+#include <algorithm>
+
+#include "comms/Texts.h"
+
+namespace vyl::comms {
+
+namespace {
+
+// Slices of a long wait, so that a cancel is seen within this time.
+constexpr std::int64_t kSliceMs = 50;
+constexpr std::int64_t kReplyWindowMs = 800;
+constexpr std::int64_t kLowExtraWindowMs = 2000;
+constexpr std::int64_t kByteGapMs = 200;
+constexpr std::size_t kImageBytes = 23424;
+
+std::string percentText(int percent) {
+    return std::to_string(percent) + std::string(text::Complete);
+}
+
+}  // namespace
+
+std::int64_t Link::wireMs(std::size_t bytes) const {
+    return static_cast<std::int64_t>(bytes) * 10 * 1000 / baudOf(speed_) + 1;
+}
+
+bool Link::OpenPort(const std::string& device) {
+    std::string reason;
+    if (device.empty() || !port_.open(device, reason)) {
+        prompter_.show({"", std::string(text::ErrorOpeningPort), Icon::None, Buttons::Ok});
+        return false;
+    }
+    portOpen_ = true;
+    return true;
+}
+
+void Link::ClosePort() {
+    if (port_.isOpen()) {
+        port_.purge();
+        port_.close();
+    }
+    portOpen_ = false;
+}
+
+void Link::SetHighSpeed() {
+    speed_ = Speed::High;
+    port_.setBaudRate(kHighBaud);
+}
+
+void Link::SetLowSpeed() {
+    speed_ = Speed::Low;
+    port_.setBaudRate(kLowBaud);
+}
+
+void Link::Purge() {
+    if (port_.isOpen()) {
+        port_.purge();
+    }
+}
+
+void Link::Wait(std::int64_t ms) {
+    const std::int64_t until = clock_.nowMs() + ms;
+    prescribedWaitMs_ += ms;
+    while (!cancelled()) {
+        const std::int64_t now = clock_.nowMs();
+        if (now >= until) {
+            return;
+        }
+        clock_.waitUntil(std::min(until, now + kSliceMs));
+    }
+}
+
+void Link::SendCommand(std::uint8_t code, std::uint16_t value) {
+    if (speed_ == Speed::High) {
+        SendFrame(HighFrame(kFromSystem, code, value));
+    } else {
+        SendFrame(LowFrame(kFromSystem, code));
+    }
+}
+
+bool Link::SendFrame(std::span<const std::uint8_t> frame) {
+    if (!port_.isOpen()) {
+        return false;
+    }
+    const std::int64_t start = clock_.nowMs();
+    const std::int64_t perByte = speed_ == Speed::High ? 2 : 12;
+    const std::int64_t limit = speed_ == Speed::High ? 500 : 100;
+    const std::int64_t deadline = start + perByte * static_cast<std::int64_t>(frame.size()) + limit;
+    // Written in pieces of about 100 ms of line time so that the gauge can move meanwhile.
+    const std::size_t piece = static_cast<std::size_t>(baudOf(speed_) / 100);
+    std::int64_t shownTenths = 0;
+    std::size_t done = 0;
+    while (done < frame.size()) {
+        // A cancel stops a long frame between pieces; a short one always goes out whole.
+        if (done > 0 && cancelled()) {
+            return false;
+        }
+        const std::size_t n = std::min(piece, frame.size() - done);
+        if (!port_.write(frame.subspan(done, n), deadline)) {
+            return false;
+        }
+        done += n;
+        const std::int64_t tenths = (clock_.nowMs() - start) / 100;
+        if (done < frame.size() && tenths > shownTenths) {
+            shownTenths = tenths;
+            const std::int64_t pct = speed_ == Speed::High ? tenths * 10 : tenths * 10 / 47;
+            const int percent = static_cast<int>(std::min<std::int64_t>(pct, 100));
+            progress_.setGauge(percent);
+            progress_.setStatus(percentText(percent));
+        }
+    }
+    return true;
+}
+
+bool Link::ReceiveFrame(std::uint8_t expected) {
+    const bool high = speed_ == Speed::High;
+    const bool packet = high && expected == code::DataPacket;
+    const bool dbFrame = !high && expected == code::DatabaseFrame;
+    const std::size_t length = high ? (packet ? kHighPacketSize : kHighCommandSize)
+                                    : (dbFrame ? kLowDatabaseSize : kLowCommandSize);
+    error_ = {};
+    replyCode_.reset();
+    rx_.clear();
+    const std::int64_t start = clock_.nowMs();
+    std::int64_t deadline = start + kReplyWindowMs + (high ? 0 : kLowExtraWindowMs);
+    // A unit that keeps sending must not hold the link for ever: the whole frame has to
+    // arrive within its window plus twice its line time.
+    const std::int64_t cap = deadline + 2 * wireMs(length) + 1000;
+    int shownPercent = 0;
+    bool portFailed = false;
+
+    while (rx_.size() < length && !cancelled()) {
+        const std::int64_t now = clock_.nowMs();
+        const std::int64_t until = std::min(deadline, cap);
+        if (now >= until) {
+            break;
+        }
+        std::uint8_t b = 0;
+        const ReadResult r = port_.readByte(b, std::min(until, now + kSliceMs));
+        if (r == ReadResult::Error) {
+            portFailed = true;
+            break;
+        }
+        if (r == ReadResult::Timeout) {
+            continue;
+        }
+        deadline = clock_.nowMs() + kByteGapMs;
+        if (rx_.empty() && b != kStart) {
+            continue;
+        }
+        rx_.push_back(b);
+        // A valid command-sized reply where a data packet was expected ends the frame.
+        if (packet && rx_.size() == kHighCommandSize && rx_[2] != code::DataPacket &&
+            HighFrameValid(rx_, kFromUnit)) {
+            replyCode_ = rx_[2];
+            return false;
+        }
+        if (rx_.size() > 20) {
+            std::size_t pct = rx_.size() * 100 / kImageBytes * (high ? 6 : 1);
+            const int percent = static_cast<int>(std::min<std::size_t>(pct, 100));
+            if (percent > shownPercent) {
+                shownPercent = percent;
+                progress_.setGauge(percent);
+                progress_.setStatus(percentText(percent));
+            }
+        }
+        if (high && requestedPacket_ && rx_.size() > 300) {
+            progress_.setActivity(std::string(text::ReceivingPacket) +
+                                  std::to_string(*requestedPacket_ + 1));
+            requestedPacket_.reset();
+        }
+    }
+    if (rx_.size() < length) {
+        if (dbFrame && !cancelled() && !portFailed) {
+            error_ = {ReceiveError::Kind::Short, length - rx_.size()};
+        }
+        return false;
+    }
+    if (high) {
+        if (!HighFrameValid(rx_, kFromUnit)) {
+            return false;
+        }
+        if (!packet) {
+            replyCode_ = rx_[2];
+        }
+        return rx_[2] == expected;
+    }
+    if (dbFrame) {
+        if (rx_[0] != kStart || rx_[1] != kFromUnit) {
+            return false;
+        }
+        if (!LowDatabaseFrameValid(rx_, kFromUnit)) {
+            error_ = {ReceiveError::Kind::Checksum, 0};
+            return false;
+        }
+        return true;
+    }
+    if (!LowFrameValid(rx_, kFromUnit)) {
+        return false;
+    }
+    replyCode_ = rx_[2];
+    return rx_[2] == expected;
+}
+
+bool Link::Command(std::uint8_t code, std::uint8_t highReply, std::uint8_t lowReply) {
+    for (int attempt = 0; attempt < 3 && !cancelled(); ++attempt) {
+        if (attempt > 0) {
+            Wait(200);
+        }
+        SendCommand(code);
+        if (ReceiveFrame(speed_ == Speed::High ? highReply : lowReply)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
+    if (!portOpen()) {
+        portOpen_ = false;
+        if (!OpenPort(device)) {
+            progress_.closeDialog();
+            return LinkResult::PortFailed;
+        }
+        speed_ = Speed::High;
+        Wait(250);
+    } else {
+        SetHighSpeed();
+    }
+    const int lowLimit = rules == LinkRules::Write ? 2 : 3;
+    for (;;) {
+        int retry = -1;
+        progress_.setActivity(
+            std::string(speed_ == Speed::High ? text::TryingHigh : text::TryingLow));
+        bool send = true;
+        for (;;) {
+            if (cancelled()) {
+                return LinkResult::NoLink;
+            }
+            if (send) {
+                SendCommand(code::LinkRequest);
+            }
+            if (ReceiveFrame(code::Ack)) {
+                Wait(50);
+                return LinkResult::Up;
+            }
+            ++retry;
+            send = true;
+            if (retry == 0) {
+                Wait(200);
+                continue;
+            }
+            if (speed_ == Speed::High) {
+                if (retry < 3) {
+                    send = false;
+                    continue;
+                }
+                break;
+            }
+            progress_.setStatus(std::string(text::NoResponse) + std::to_string(retry));
+            if (retry >= lowLimit) {
+                if (rules == LinkRules::Read) {
+                    progress_.setProgramStatus(std::string(text::CommsFailure));
+                    progress_.setStatus(std::string(text::CommsFailure));
+                }
+                return LinkResult::NoLink;
+            }
+            Wait(200);
+        }
+        if (rules == LinkRules::Write) {
+            Wait(200);
+        }
+        SetLowSpeed();
+    }
+}
+
+void Link::EndOperation() {
+    SendCommand(code::LinkRequest);
+    Wait(1000);
+    progress_.closeDialog();
+    Purge();
+}
+
+}  // namespace vyl::comms

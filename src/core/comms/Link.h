@@ -1,0 +1,95 @@
+// The link primitives every operation is built on: opening the port, the two speeds, sending
+// and receiving frames with their time limits, the link set-up and the end-of-operation
+// signal. All waits go through the Clock and end early when the operation is cancelled.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "comms/Frames.h"
+#include "comms/Progress.h"
+#include "comms/SerialPort.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+
+namespace vyl::comms {
+
+struct ReceiveError {
+    enum class Kind { None, Short, Checksum };
+    Kind kind = Kind::None;
+    std::size_t shortfall = 0;
+};
+
+enum class LinkResult {
+    Up,
+    PortFailed,  // the port could not be opened: nothing was sent
+    NoLink,      // the unit did not answer at either speed
+};
+
+// Whose retry rules the link set-up follows.
+enum class LinkRules { Read, Write };
+
+class Link {
+  public:
+    // Upper bound on answers with an unexpected code while one request is outstanding.
+    static constexpr int kMaxUnexpectedReplies = 8;
+
+    Link(SerialPort& port, Clock& clock, Progress& progress, Prompter& prompter,
+         const std::atomic<bool>& cancel)
+        : port_(port), clock_(clock), progress_(progress), prompter_(prompter), cancel_(cancel) {}
+
+    bool portOpen() const { return portOpen_ && port_.isOpen(); }
+    Speed speed() const { return speed_; }
+    bool cancelled() const { return cancel_.load(); }
+
+    bool OpenPort(const std::string& device);
+    void ClosePort();
+    void SetHighSpeed();
+    void SetLowSpeed();
+    void SendCommand(std::uint8_t code, std::uint16_t value = kPlainValue);
+    bool SendFrame(std::span<const std::uint8_t> frame);
+    // Receives one frame and checks it. 0x20 expects a high-speed data packet, 0x22 the
+    // low-speed database frame, any other code a command-sized reply carrying that code.
+    bool ReceiveFrame(std::uint8_t expected);
+    LinkResult EstablishLink(const std::string& device, LinkRules rules);
+    void EndOperation();
+
+    // Drops stale input and output before an operation starts and after it ends.
+    void Purge();
+    // A wait the protocol prescribes; returns at once when cancelled.
+    void Wait(std::int64_t ms);
+    // Sends a command and awaits its reply, three attempts with 200 ms between them.
+    bool Command(std::uint8_t code, std::uint8_t highReply, std::uint8_t lowReply);
+
+    // The last frame received, whole, and what went wrong with it.
+    const Bytes& received() const { return rx_; }
+    const ReceiveError& error() const { return error_; }
+    // The code of the last frame received when it was a valid command-sized reply.
+    std::optional<std::uint8_t> replyCode() const { return replyCode_; }
+    // Announces a packet request so that ReceiveFrame can show "Receiving packet n".
+    void packetRequested(std::size_t number) { requestedPacket_ = number; }
+
+    // Time spent in waits the protocol prescribes, for the benchmark's floor.
+    std::int64_t prescribedWaitMs() const { return prescribedWaitMs_; }
+
+  private:
+    std::int64_t wireMs(std::size_t bytes) const;
+
+    SerialPort& port_;
+    Clock& clock_;
+    Progress& progress_;
+    Prompter& prompter_;
+    const std::atomic<bool>& cancel_;
+    bool portOpen_ = false;
+    Speed speed_ = Speed::High;
+    Bytes rx_;
+    ReceiveError error_;
+    std::optional<std::uint8_t> replyCode_;
+    std::optional<std::size_t> requestedPacket_;
+    std::int64_t prescribedWaitMs_ = 0;
+};
+
+}  // namespace vyl::comms

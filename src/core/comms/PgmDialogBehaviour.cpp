@@ -1,0 +1,578 @@
+#include "comms/PgmDialogBehaviour.h"
+
+#include <algorithm>
+
+#include "comms/Texts.h"
+
+namespace vyl::comms {
+
+namespace {
+
+std::string str(std::string_view s) {
+    return std::string(s);
+}
+
+std::string num(std::size_t n) {
+    return std::to_string(n);
+}
+
+}  // namespace
+
+void BuildWireImage(ConfigImage& image, std::span<std::uint8_t> buffer) {
+    for (std::size_t i = 0; i < kPointCount; ++i) {
+        auto rec = image.point(i);
+        if (rec.get(point::pointType) == 1) {
+            rec.set(point::binHighReset, std::int16_t{1});
+        }
+    }
+    const auto& bytes = image.fileBytes();
+    std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
+}
+
+FileRequest VoiceFileRequest(FileRequest::Mode mode) {
+    FileRequest r;
+    r.mode = mode;
+    r.filter = str(text::VoiceFilter);
+    r.defaultExtension = str(text::VoiceExtension);
+    r.initialName = str(text::VoiceFileName);
+    r.promptOverwrite = mode == FileRequest::Mode::Save;
+    return r;
+}
+
+PgmDialogBehaviour::PgmDialogBehaviour(Workspace& ws, Platform platform, PortMap ports)
+    : ws_(ws),
+      p_(platform),
+      ports_(std::move(ports)),
+      progress_(platform.progress, programStatus_),
+      link_(platform.port, platform.clock, progress_, platform.prompter, cancel_) {}
+
+void PgmDialogBehaviour::SelectPort(std::size_t index) {
+    ws_.settings.setPortIndex(index);
+    DataFiles(ws_, p_.prompter, p_.chooser, p_.files).WriteSettings();
+    if (link_.portOpen()) {
+        link_.ClosePort();
+    }
+}
+
+void PgmDialogBehaviour::setProgramStatus(std::string_view t) {
+    progress_.setProgramStatus(str(t));
+}
+
+void PgmDialogBehaviour::beginOperation() {
+    cancel_.store(false);
+    setProgramStatus("");
+    link_.Purge();
+}
+
+void PgmDialogBehaviour::countdown(std::int64_t seconds) {
+    progress_.setStatus(num(static_cast<std::size_t>(seconds)) + str(text::SecondsRemaining));
+    for (std::int64_t left = seconds - 1; left >= 1 && !link_.cancelled(); --left) {
+        link_.Wait(1000);
+        progress_.setStatus(num(static_cast<std::size_t>(left)) + str(text::SecondsRemaining));
+    }
+    link_.Wait(1000);
+}
+
+bool PgmDialogBehaviour::sendAcknowledged(std::span<const std::uint8_t> frame) {
+    for (int retry = 0;;) {
+        link_.SendFrame(frame);
+        if (!link_.cancelled() && link_.ReceiveFrame(code::Ack)) {
+            return true;
+        }
+        ++retry;
+        if (retry >= 3 || link_.cancelled()) {
+            setProgramStatus(text::WriteFailed);
+            progress_.setStatus(str(text::WriteFailed));
+            link_.Wait(2000);
+            return false;
+        }
+        progress_.setStatus(str(text::NotAcknowledged) +
+                            str(retry == 1 ? text::SendingSecond : text::SendingThird));
+        link_.Wait(2000);
+        progress_.setStatus("");
+    }
+}
+
+bool PgmDialogBehaviour::WriteDatabase() {
+    beginOperation();
+    progress_.openDialog(ProgressDialog::Data);
+    switch (link_.EstablishLink(device(), LinkRules::Write)) {
+        case LinkResult::PortFailed:
+            return false;
+        case LinkResult::NoLink:
+            link_.EndOperation();
+            return false;
+        case LinkResult::Up:
+            break;
+    }
+    if (!link_.Command(code::WriteDatabase, code::Ack, code::WriteDatabase)) {
+        link_.EndOperation();
+        return false;
+    }
+    const bool low = link_.speed() == Speed::Low;
+    link_.Wait(low ? 2000 : 50);
+    std::vector<std::uint8_t> buffer(kDatabasePackets * kPacketSize, 0);
+    BuildWireImage(ws_.image, buffer);
+
+    if (low) {
+        progress_.setActivity(str(text::TransmittingData));
+        progress_.setStatus("");
+        const Bytes frame =
+            LowDatabaseFrame(kFromSystem, std::span(buffer).first(ConfigImage::kSize));
+        if (!sendAcknowledged(frame)) {
+            link_.EndOperation();
+            return false;
+        }
+        link_.Wait(50);
+        progress_.setStatus(str(text::DatabaseTransferred));
+        setProgramStatus(text::DatabaseTransferred);
+        progress_.setActivity(str(text::Success));
+        link_.Wait(1000);
+    } else {
+        for (std::size_t n = 0; n < kDatabasePackets; ++n) {
+            progress_.setActivity(str(text::TransmittingPacket) + num(n + 1) + str(text::Of) +
+                                  num(kDatabasePackets));
+            progress_.setStatus("");
+            const Bytes frame =
+                HighFrame(kFromSystem, code::DataPacket, static_cast<std::uint16_t>(n),
+                          std::span(buffer).subspan(n * kPacketSize, kPacketSize));
+            if (!sendAcknowledged(frame)) {
+                link_.EndOperation();
+                return false;
+            }
+            link_.Wait(50);
+        }
+        link_.Wait(50);
+        progress_.setStatus(str(text::DatabaseTransferred));
+        setProgramStatus(text::DatabaseTransferred);
+        progress_.setActivity(str(text::Success));
+    }
+    link_.EndOperation();
+    return true;
+}
+
+bool PgmDialogBehaviour::failRead(std::size_t packet) {
+    progress_.setActivity(str(text::DataTransferFromVyl));
+    progress_.setStatus(str(text::TransferFailedAt) + num(packet + 1));
+    link_.Wait(1000);
+    return false;
+}
+
+bool PgmDialogBehaviour::ReadDatabase() {
+    beginOperation();
+    progress_.openDialog(ProgressDialog::Data);
+    // The failure end: no end-of-operation signal.
+    auto fail = [this] {
+        link_.Wait(1000);
+        progress_.closeDialog();
+        link_.Purge();
+        return false;
+    };
+    switch (link_.EstablishLink(device(), LinkRules::Read)) {
+        case LinkResult::PortFailed:
+            return false;
+        case LinkResult::NoLink:
+            return fail();
+        case LinkResult::Up:
+            break;
+    }
+    if (!link_.Command(code::ReadDatabase, code::Ack, code::ReadDatabase)) {
+        return fail();
+    }
+    link_.Wait(50);
+    progress_.setStatus("");
+    // Filled apart from the image; the image changes only once everything has arrived.
+    std::vector<std::uint8_t> buffer(kDatabasePackets * kPacketSize, 0);
+
+    if (link_.speed() == Speed::Low) {
+        static constexpr std::string_view tries[] = {text::FirstTry, text::SecondTry,
+                                                     text::ThirdTry};
+        bool received = false;
+        for (int retry = 0; !received;) {
+            progress_.setActivity(str(text::ReceivingData) +
+                                  str(tries[static_cast<std::size_t>(retry)]));
+            link_.SendCommand(code::Ack);
+            if (!link_.cancelled() && link_.ReceiveFrame(code::DatabaseFrame)) {
+                received = true;
+                break;
+            }
+            ++retry;
+            const ReceiveError err = link_.error();
+            if (retry >= 3 || link_.cancelled()) {
+                progress_.setStatus(str(text::ReadFailed));
+                std::string detail;
+                if (err.kind == ReceiveError::Kind::Short) {
+                    detail =
+                        str(text::ReadFailedShortBy) + num(err.shortfall) + str(text::Characters);
+                } else if (err.kind == ReceiveError::Kind::Checksum) {
+                    detail = str(text::ReadFailedChecksum);
+                }
+                setProgramStatus(str(text::ReadFailed) + detail);
+                link_.Wait(2000);
+                return fail();
+            }
+            if (err.kind == ReceiveError::Kind::Short) {
+                progress_.setStatus(str(text::ShortBy) + num(err.shortfall) +
+                                    str(text::Characters));
+            } else if (err.kind == ReceiveError::Kind::Checksum) {
+                progress_.setStatus(str(text::ChecksumError));
+            }
+            link_.Wait(2000);
+        }
+        const Bytes& frame = link_.received();
+        std::copy_n(frame.begin() + 2, ConfigImage::kSize, buffer.begin());
+        link_.Wait(100);
+    } else {
+        std::size_t n = 0;
+        int retry = 0;
+        while (n < kDatabasePackets) {
+            progress_.setStatus(str(text::WaitingForPacket) + num(n + 1));
+            link_.packetRequested(n);
+            link_.SendCommand(code::PacketRequest, static_cast<std::uint16_t>(n));
+            bool got = false;
+            bool ended = false;
+            for (int unexpected = 0; !link_.cancelled();) {
+                if (link_.ReceiveFrame(code::DataPacket)) {
+                    got = true;
+                    break;
+                }
+                const auto reply = link_.replyCode();
+                if (reply == code::Ack) {
+                    ended = true;
+                    break;
+                }
+                if (!reply || ++unexpected > Link::kMaxUnexpectedReplies) {
+                    break;
+                }
+            }
+            if (ended) {
+                // The unit says it has no more, but the image is not complete: replacing the
+                // image with part of one would lose the rest.
+                return failRead(n), fail();
+            }
+            if (got) {
+                const Bytes& f = link_.received();
+                std::copy_n(f.begin() + 5, kPacketSize,
+                            buffer.begin() + static_cast<std::ptrdiff_t>(n * kPacketSize));
+                ++n;
+                link_.Wait(50);
+                progress_.setStatus(str(text::ReceivedPacket) + num(n));
+                retry = 0;
+                continue;
+            }
+            ++retry;
+            if (retry >= 3 || link_.cancelled()) {
+                return failRead(n), fail();
+            }
+            link_.Wait(200);
+        }
+        link_.Wait(50);
+    }
+    if (link_.cancelled()) {
+        return fail();
+    }
+    std::copy_n(buffer.begin(), ConfigImage::kSize, ws_.image.fileBytes().begin());
+    progress_.setActivity(str(text::DatabaseRead));
+    setProgramStatus(text::DatabaseRead);
+    progress_.setStatus(str(text::Success));
+    link_.Wait(1000);
+    link_.SendCommand(code::LinkRequest);
+    link_.Wait(1000);
+    progress_.closeDialog();
+    link_.Purge();
+    return true;
+}
+
+bool PgmDialogBehaviour::RecordVoices() {
+    beginOperation();
+    progress_.openDialog(ProgressDialog::Utility);
+    switch (link_.EstablishLink(device(), LinkRules::Read)) {
+        case LinkResult::PortFailed:
+            return false;
+        case LinkResult::NoLink:
+            link_.EndOperation();
+            return false;
+        case LinkResult::Up:
+            break;
+    }
+    if (!link_.Command(code::RecordVoices, code::Ack, code::RecordVoices)) {
+        link_.EndOperation();
+        return false;
+    }
+    progress_.setActivity(str(text::InRecordMode));
+    progress_.setStatus(str(text::Recording));
+    link_.Wait(50);
+    bool showing = true;
+    int failures = 0;
+    while (!link_.cancelled()) {
+        link_.SendCommand(code::LinkRequest);
+        if (link_.ReceiveFrame(code::Recording)) {
+            failures = 0;
+            showing = !showing;
+            progress_.setStatus(showing ? str(text::Recording) : std::string());
+            link_.Wait(2000);
+            continue;
+        }
+        if (++failures >= 3) {
+            progress_.setStatus(str(text::RecordingEnded));
+            setProgramStatus(text::RecordingEnded);
+            break;
+        }
+    }
+    link_.EndOperation();
+    return !link_.cancelled();
+}
+
+bool PgmDialogBehaviour::ClearVoices() {
+    beginOperation();
+    progress_.openDialog(ProgressDialog::Utility);
+    switch (link_.EstablishLink(device(), LinkRules::Read)) {
+        case LinkResult::PortFailed:
+            return false;
+        case LinkResult::NoLink:
+            link_.EndOperation();
+            return false;
+        case LinkResult::Up:
+            break;
+    }
+    if (!link_.Command(code::ClearVoices, code::Ack, code::ClearVoices)) {
+        link_.EndOperation();
+        return false;
+    }
+    link_.Wait(50);
+    progress_.setActivity(str(text::Clearing));
+    countdown(12);
+    if (link_.cancelled()) {
+        link_.EndOperation();
+        return false;
+    }
+    progress_.setActivity(str(text::Done));
+    link_.Wait(500);
+    setProgramStatus(text::VoicesCleared);
+    link_.EndOperation();
+    return true;
+}
+
+bool PgmDialogBehaviour::WriteVoices() {
+    beginOperation();
+    auto name = p_.chooser.choose(VoiceFileRequest(FileRequest::Mode::Open));
+    if (!name) {
+        return false;
+    }
+    const std::size_t maxBytes = kMaxVoicePackets * kPacketSize;
+    auto data = p_.files.read(*name, maxBytes + 1);
+    if (!data) {
+        p_.prompter.show(fileErrorBox(str(text::CannotOpenVoiceFile)));
+        return false;
+    }
+    if (data->empty() || data->size() % kPacketSize != 0 || data->size() > maxBytes) {
+        p_.prompter.show(fileErrorBox(str(text::VoiceFileNotValid)));
+        return false;
+    }
+    const std::size_t packets = data->size() / kPacketSize;
+
+    progress_.openDialog(ProgressDialog::Data);
+    switch (link_.EstablishLink(device(), LinkRules::Write)) {
+        case LinkResult::PortFailed:
+            return false;
+        case LinkResult::NoLink:
+            link_.EndOperation();
+            return false;
+        case LinkResult::Up:
+            break;
+    }
+    if (link_.speed() == Speed::Low) {
+        progress_.setStatus(str(text::VoicesNeedHighSpeed));
+        setProgramStatus(text::VoicesNeedHighSpeed);
+        link_.EndOperation();
+        return false;
+    }
+    if (!link_.Command(code::WriteVoices, code::Ack, code::Ack)) {
+        link_.EndOperation();
+        return false;
+    }
+    link_.Wait(50);
+    for (std::size_t n = 0; n < packets; ++n) {
+        progress_.setActivity(str(text::TransmittingPacket) + num(n + 1) + str(text::Of) +
+                              num(packets));
+        progress_.setStatus("");
+        const Bytes frame = HighFrame(kFromSystem, code::DataPacket, static_cast<std::uint16_t>(n),
+                                      std::span(*data).subspan(n * kPacketSize, kPacketSize));
+        if (!sendAcknowledged(frame)) {
+            link_.EndOperation();
+            return false;
+        }
+        if (n == 0) {
+            progress_.setActivity(str(text::InitialisingVoiceMemory));
+            countdown(12);
+        }
+        link_.Wait(50);
+        if (link_.cancelled()) {
+            setProgramStatus(text::WriteFailed);
+            link_.EndOperation();
+            return false;
+        }
+    }
+    link_.Wait(50);
+    progress_.setStatus(str(text::VoicesTransferred));
+    progress_.setActivity(str(text::Success));
+    setProgramStatus(text::VoicesTransferred);
+    link_.EndOperation();
+    return true;
+}
+
+bool PgmDialogBehaviour::ReadVoices() {
+    beginOperation();
+    const std::string tmp = str(text::VoiceTempName);
+    if (!p_.files.remove(tmp) || !p_.files.write(tmp, {})) {
+        p_.prompter.show(fileErrorBox(str(text::CannotOpenVoiceTmp)));
+        return false;
+    }
+    progress_.openDialog(ProgressDialog::Voice);
+    auto closeOnly = [this] {
+        progress_.closeDialog();
+        link_.Purge();
+        return false;
+    };
+    switch (link_.EstablishLink(device(), LinkRules::Read)) {
+        case LinkResult::PortFailed:
+            return false;
+        case LinkResult::NoLink:
+            return closeOnly();
+        case LinkResult::Up:
+            break;
+    }
+    if (!link_.Command(code::ReadVoices, code::Ack, code::ReadDatabase)) {
+        return closeOnly();
+    }
+    link_.Wait(50);
+    progress_.setStatus("");
+
+    std::vector<std::uint8_t> buffer(kBufferPackets * kPacketSize, 0);
+    std::size_t stored = 0;  // bytes in voice.tmp
+    std::size_t n = 0;
+    std::size_t slot = 0;
+    auto flush = [&] {
+        const std::size_t bytes = slot * kPacketSize;
+        slot = 0;
+        if (!p_.files.append(tmp, std::span(buffer).first(bytes))) {
+            return false;
+        }
+        stored += bytes;
+        return true;
+    };
+    // The low speed link has no voice frames: nothing can be read there.
+    if (link_.speed() == Speed::High) {
+        int retry = 0;
+        bool done = false;
+        while (!done && n < kMaxVoicePackets) {
+            progress_.setStatus(str(text::WaitingForPacket) + num(n + 1));
+            link_.packetRequested(n);
+            link_.SendCommand(code::PacketRequest, static_cast<std::uint16_t>(n));
+            bool got = false;
+            for (int unexpected = 0; !link_.cancelled();) {
+                if (link_.ReceiveFrame(code::DataPacket)) {
+                    got = true;
+                    break;
+                }
+                const auto reply = link_.replyCode();
+                if (reply == code::Ack) {
+                    done = true;
+                    break;
+                }
+                if (!reply || ++unexpected > Link::kMaxUnexpectedReplies) {
+                    break;
+                }
+            }
+            if (done) {
+                break;
+            }
+            if (got) {
+                const Bytes& f = link_.received();
+                std::copy_n(f.begin() + 5, kPacketSize,
+                            buffer.begin() + static_cast<std::ptrdiff_t>(slot * kPacketSize));
+                ++n;
+                ++slot;
+                if (n == 1) {
+                    std::uint32_t sum = 0;
+                    for (std::size_t i = 0; i < kVoiceCountEntries; ++i) {
+                        sum += static_cast<std::uint32_t>((f[5 + 2 * i] << 8) | f[6 + 2 * i]);
+                    }
+                    progress_.setTotal(str(text::TotalExpected) + std::to_string(sum + 1));
+                }
+                link_.Wait(50);
+                if (slot == kBufferPackets && !flush()) {
+                    p_.prompter.show(fileErrorBox(str(text::CannotOpenVoiceTmp)));
+                    return closeOnly();
+                }
+                progress_.setStatus(str(text::ReceivedPacket) + num(n));
+                retry = 0;
+                continue;
+            }
+            ++retry;
+            if (retry >= 3 || link_.cancelled()) {
+                failRead(n);
+                return closeOnly();
+            }
+            link_.Wait(200);
+        }
+        if (!flush()) {
+            p_.prompter.show(fileErrorBox(str(text::CannotOpenVoiceTmp)));
+            return closeOnly();
+        }
+    }
+    if (link_.cancelled()) {
+        return closeOnly();
+    }
+    if (stored < kPacketSize) {
+        progress_.setActivity(str(text::VoiceTransferFailure));
+        progress_.setStatus(str(text::NotEnoughVoiceData));
+        setProgramStatus(text::NotEnoughVoiceData);
+        link_.Wait(2000);
+        link_.SendCommand(code::LinkRequest);
+        link_.Wait(1000);
+        progress_.closeDialog();
+        link_.Purge();
+        return false;
+    }
+    progress_.setActivity(str(text::VoiceDataRead));
+    progress_.setStatus(str(text::Success));
+    setProgramStatus(text::VoiceDataRead);
+    link_.Wait(1000);
+    progress_.setActivity(str(text::SelectStorageFile));
+    progress_.setStatus("");
+    link_.Wait(1000);
+    bool saved = false;
+    bool keepTemp = false;
+    if (!link_.cancelled()) {
+        if (auto target = p_.chooser.choose(VoiceFileRequest(FileRequest::Mode::Save))) {
+            auto bytes = p_.files.read(tmp, stored);
+            saved = bytes && bytes->size() == stored && p_.files.write(*target, *bytes);
+            if (!saved) {
+                // voice.tmp stays, so the voices read are not lost with the failed copy.
+                keepTemp = true;
+                p_.prompter.show(fileErrorBox(str(text::CannotStoreVoiceFile)));
+                setProgramStatus("");
+            }
+        }
+    }
+    if (!keepTemp) {
+        p_.files.remove(tmp);
+    }
+    progress_.closeDialog();
+    link_.Purge();
+    return saved;
+}
+
+void PgmDialogBehaviour::Close() {
+    if (link_.portOpen()) {
+        cancel_.store(false);
+        link_.SendCommand(code::LinkRequest);
+        link_.Wait(300);
+        link_.SendCommand(code::EndOfWork);
+        link_.Wait(300);
+    }
+    link_.ClosePort();
+}
+
+}  // namespace vyl::comms

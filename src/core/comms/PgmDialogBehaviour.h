@@ -1,0 +1,112 @@
+// The Program dialog without its window: the port choice, the database transfer in both
+// directions and the voice operations, each run to its end by one call. The Qt dialog runs
+// these calls on a worker thread; vylctl and the tests call them directly.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "comms/Link.h"
+#include "comms/PortMap.h"
+#include "comms/Progress.h"
+#include "comms/SerialPort.h"
+#include "database/DataFiles.h"
+#include "platform/Clock.h"
+#include "platform/FileChooser.h"
+#include "platform/FileStore.h"
+#include "platform/Prompter.h"
+
+namespace vyl::comms {
+
+inline constexpr std::size_t kDatabasePackets = 6;
+inline constexpr std::size_t kBufferPackets = 10;
+// Voice files hold at most this many packets, as many as a read asks the unit for.
+inline constexpr std::size_t kMaxVoicePackets = 1000;
+inline constexpr std::size_t kVoiceCountEntries = 249;
+
+// Sets `binHighReset` to 1 in every digital point of the image (the change stays in the image)
+// and copies the image, in wire order, to the start of the buffer.
+void BuildWireImage(ConfigImage& image, std::span<std::uint8_t> buffer);
+
+// The voice file chooser settings for opening (WriteVoices) and saving (ReadVoices).
+FileRequest VoiceFileRequest(FileRequest::Mode mode);
+
+class PgmDialogBehaviour {
+  public:
+    struct Platform {
+        Prompter& prompter;
+        FileChooser& chooser;
+        FileStore& files;
+        Clock& clock;
+        SerialPort& port;
+        Progress& progress;
+    };
+
+    PgmDialogBehaviour(Workspace& ws, Platform platform, PortMap ports);
+
+    // The list entries "COM 1" to "COM 8" with their devices, and the chosen one.
+    const PortMap& ports() const { return ports_; }
+    std::size_t portIndex() const { return ws_.settings.portIndex(); }
+    // Stores the choice in the settings file and closes the port if it is open.
+    void SelectPort(std::size_t index);
+
+    // Each returns true when the operation reached its success end.
+    bool WriteDatabase();
+    bool ReadDatabase();
+    bool RecordVoices();
+    bool ClearVoices();
+    bool WriteVoices();
+    bool ReadVoices();
+
+    // The end-of-work sequence as the dialog closes, then the port is closed.
+    void Close();
+
+    // Asks the running operation to end as its failure path would; safe from another thread.
+    void Cancel() { cancel_.store(true); }
+
+    const std::string& programStatus() const { return programStatus_; }
+    const Link& link() const { return link_; }
+
+  private:
+    // Passes everything on and keeps the Program dialog's status line.
+    class StatusTap : public Progress {
+      public:
+        StatusTap(Progress& to, std::string& status) : to_(to), status_(status) {}
+        void openDialog(ProgressDialog kind) override { to_.openDialog(kind); }
+        void closeDialog() override { to_.closeDialog(); }
+        void setActivity(const std::string& t) override { to_.setActivity(t); }
+        void setStatus(const std::string& t) override { to_.setStatus(t); }
+        void setGauge(int percent) override { to_.setGauge(percent); }
+        void setTotal(const std::string& t) override { to_.setTotal(t); }
+        void setProgramStatus(const std::string& t) override {
+            status_ = t;
+            to_.setProgramStatus(t);
+        }
+
+      private:
+        Progress& to_;
+        std::string& status_;
+    };
+
+    std::string device() const { return ports_.device(portIndex()); }
+    void beginOperation();
+    void setProgramStatus(std::string_view text);
+    // Sends one frame until it is acknowledged, at most three times; false after the third
+    // failure, with the failure texts shown.
+    bool sendAcknowledged(std::span<const std::uint8_t> frame);
+    void countdown(std::int64_t seconds);
+    bool failRead(std::size_t packet);
+
+    Workspace& ws_;
+    Platform p_;
+    PortMap ports_;
+    std::atomic<bool> cancel_{false};
+    std::string programStatus_;
+    StatusTap progress_;
+    Link link_;
+};
+
+}  // namespace vyl::comms

@@ -1,0 +1,34 @@
+// The serial port as the link needs it. Deadlines are times of the link's Clock, so that a
+// simulated line can move a virtual clock to the moment a byte arrives instead of waiting.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace vyl::comms {
+
+enum class ReadResult {
+    Byte,     // one byte was read
+    Timeout,  // the deadline passed without a byte
+    Error,    // the port failed (device gone, peer hung up): the link treats it as no reply
+};
+
+class SerialPort {
+  public:
+    virtual ~SerialPort() = default;
+    // Opens the device 8N1 at 38,400 baud with DTR and RTS on, for exclusive use, with empty
+    // buffers. On failure returns false with a reason in `error`.
+    virtual bool open(const std::string& device, std::string& error) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Changes the baud rate only, then empties the buffers.
+    virtual bool setBaudRate(int baud) = 0;
+    // Hands every byte to the line; false when the deadline passed first or the port failed.
+    virtual bool write(std::span<const std::uint8_t> bytes, std::int64_t deadlineMs) = 0;
+    virtual ReadResult readByte(std::uint8_t& byte, std::int64_t deadlineMs) = 0;
+    // Drops whatever is waiting in both directions.
+    virtual void purge() = 0;
+};
+
+}  // namespace vyl::comms

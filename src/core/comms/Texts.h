@@ -1,0 +1,70 @@
+// The texts the transfer operations show.
+#pragma once
+
+#include <string_view>
+
+namespace vyl::comms::text {
+
+inline constexpr std::string_view ErrorOpeningPort = "Error opening COM port";
+inline constexpr std::string_view TryingHigh = "Trying to set up high speed link";
+inline constexpr std::string_view TryingLow = "Trying to set up low speed link";
+inline constexpr std::string_view NoResponse = "No response - retry ";
+inline constexpr std::string_view CommsFailure = "Communications Failure - Check connection.";
+inline constexpr std::string_view Complete = "% complete.";
+inline constexpr std::string_view ReceivingPacket = "Receiving packet ";
+
+inline constexpr std::string_view TransmittingData = "Transmitting data.";
+inline constexpr std::string_view TransmittingPacket = "Transmitting packet ";
+inline constexpr std::string_view Of = " of ";
+inline constexpr std::string_view NotAcknowledged = "The VYL did not acknowledge transfer - ";
+inline constexpr std::string_view SendingSecond = "sending second time.";
+inline constexpr std::string_view SendingThird = "sending third time.";
+inline constexpr std::string_view WriteFailed = "Failure! Database did NOT transfer to the VYL";
+inline constexpr std::string_view DatabaseTransferred = "Database transferred to the VYL";
+inline constexpr std::string_view Success = "Success";
+
+inline constexpr std::string_view ReceivingData = "Receiving data";
+inline constexpr std::string_view FirstTry = ".";
+inline constexpr std::string_view SecondTry = " - second try.";
+inline constexpr std::string_view ThirdTry = " - third try.";
+inline constexpr std::string_view ShortBy = "Comm error - data message short by ";
+inline constexpr std::string_view Characters = " characters.";
+inline constexpr std::string_view ChecksumError = "Checksum error in received data.";
+inline constexpr std::string_view ReadFailed = "Data transfer from VYL failed";
+inline constexpr std::string_view ReadFailedShortBy = " - data message short by ";
+inline constexpr std::string_view ReadFailedChecksum = " - checksum error in received data.";
+inline constexpr std::string_view WaitingForPacket = "Waiting for packet ";
+inline constexpr std::string_view ReceivedPacket = "Received packet ";
+inline constexpr std::string_view DataTransferFromVyl = "Data transfer from VYL";
+inline constexpr std::string_view TransferFailedAt = "Transfer failed at packet number ";
+inline constexpr std::string_view DatabaseRead = "Configuration data read from the VYL";
+
+inline constexpr std::string_view InRecordMode = "The VYL is in Voice Record mode.";
+inline constexpr std::string_view Recording = "Recording";
+inline constexpr std::string_view RecordingEnded = "Recording session ended.";
+inline constexpr std::string_view Clearing = "Clearing Voice Messages.";
+inline constexpr std::string_view SecondsRemaining = " seconds remaining.";
+inline constexpr std::string_view Done = "Done.";
+inline constexpr std::string_view VoicesCleared = "Voice messages have been cleared.";
+inline constexpr std::string_view VoiceFilter = "Voice files (*.msg)|*.msg|";
+inline constexpr std::string_view VoiceExtension = "msg";
+inline constexpr std::string_view VoiceFileName = "VYL.msg";
+inline constexpr std::string_view VoiceTempName = "voice.tmp";
+inline constexpr std::string_view CannotOpenVoiceFile = " CANNOT OPEN VOICE MESSAGE FILE ";
+inline constexpr std::string_view VoiceFileNotValid = " VOICE MESSAGE FILE IS NOT VALID ";
+inline constexpr std::string_view CannotOpenVoiceTmp = " CANNOT OPEN voice.tmp FILE ";
+inline constexpr std::string_view InitialisingVoiceMemory =
+    "Waiting for VYL to initialize voice storage memory.";
+inline constexpr std::string_view VoicesTransferred = "Voices transferred to the VYL";
+inline constexpr std::string_view TotalExpected = "Total packets expected: ";
+inline constexpr std::string_view VoiceTransferFailure = "Voice transfer failure";
+inline constexpr std::string_view NotEnoughVoiceData = "Not enough voice data to be valid.";
+inline constexpr std::string_view VoiceDataRead = "Voice data read from the VYL";
+inline constexpr std::string_view SelectStorageFile = "Select a file for storage";
+// Not among the unit's own texts: voices travel only over the high speed link.
+inline constexpr std::string_view VoicesNeedHighSpeed =
+    "Voice transfer failure - the VYL answered only at low speed.";
+// Not among the unit's own texts: the voice file could not be stored.
+inline constexpr std::string_view CannotStoreVoiceFile = " CANNOT OPEN FILE ";
+
+}  // namespace vyl::comms::text

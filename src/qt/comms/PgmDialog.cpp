@@ -1,0 +1,296 @@
+#include "comms/PgmDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "comms/ProgressDialogs.h"
+#include "comms/QtSerialPort.h"
+
+namespace vyl::qt {
+
+// What the worker needs from this thread: the message boxes and file choosers, which must
+// run here, and the progress lines, which are posted here.
+class PgmDialog::Bridge : public Prompter, public FileChooser, public comms::Progress {
+  public:
+    Bridge(PgmDialog& ui, Prompter& prompter, FileChooser& chooser)
+        : ui_(ui), prompter_(prompter), chooser_(chooser) {}
+
+    Answer show(const Message& m) override {
+        Answer a = Answer::Ok;
+        QMetaObject::invokeMethod(
+            &ui_, [&] { a = prompter_.show(m); }, Qt::BlockingQueuedConnection);
+        return a;
+    }
+    DiscardAnswer confirmDiscard(const std::string& subject) override {
+        DiscardAnswer a = DiscardAnswer::Keep;
+        QMetaObject::invokeMethod(
+            &ui_, [&] { a = prompter_.confirmDiscard(subject); }, Qt::BlockingQueuedConnection);
+        return a;
+    }
+    std::optional<std::string> choose(const FileRequest& r) override {
+        std::optional<std::string> name;
+        QMetaObject::invokeMethod(
+            &ui_, [&] { name = chooser_.choose(r); }, Qt::BlockingQueuedConnection);
+        return name;
+    }
+
+    void openDialog(comms::ProgressDialog kind) override {
+        post([k = static_cast<int>(kind)](PgmDialog& d) { d.onOpenProgress(k); });
+    }
+    void closeDialog() override {
+        post([](PgmDialog& d) { d.onCloseProgress(); });
+    }
+    void setActivity(const std::string& t) override {
+        post([q = QString::fromStdString(t)](PgmDialog& d) {
+            if (d.progress_) {
+                d.progress_->setActivity(q);
+            }
+        });
+    }
+    void setStatus(const std::string& t) override {
+        post([q = QString::fromStdString(t)](PgmDialog& d) {
+            if (d.progress_) {
+                d.progress_->setStatus(q);
+            }
+        });
+    }
+    void setGauge(int percent) override {
+        post([percent](PgmDialog& d) {
+            if (d.progress_) {
+                d.progress_->setGauge(percent);
+            }
+        });
+    }
+    void setTotal(const std::string& t) override {
+        post([q = QString::fromStdString(t)](PgmDialog& d) {
+            if (d.progress_) {
+                d.progress_->setTotal(q);
+            }
+        });
+    }
+    void setProgramStatus(const std::string& t) override {
+        post([q = QString::fromStdString(t)](PgmDialog& d) { d.status_->setText(q); });
+    }
+
+  private:
+    template <class F>
+    void post(F f) {
+        QMetaObject::invokeMethod(
+            &ui_, [this, f] { f(ui_); }, Qt::QueuedConnection);
+    }
+
+    PgmDialog& ui_;
+    Prompter& prompter_;
+    FileChooser& chooser_;
+};
+
+PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
+    : QDialog(parent), services_(std::move(services)) {
+    setObjectName("PgmDialog");
+    setWindowTitle("PROGRAMMING");
+    setModal(true);
+
+    struct ButtonDef {
+        const char* text;
+        Operation op;
+    };
+    const ButtonDef defs[] = {
+        {"&Read from VYL", Operation::ReadDatabase}, {"&Write to VYL", Operation::WriteDatabase},
+        {"Record &Voices", Operation::RecordVoices}, {"Clear Voices", Operation::ClearVoices},
+        {"Read Vo&ices", Operation::ReadVoices},     {"Write V&oices", Operation::WriteVoices},
+    };
+    auto* grid = new QGridLayout;
+    int i = 0;
+    for (const auto& d : defs) {
+        auto* b = new QPushButton(QString::fromUtf8(d.text), this);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, op = d.op] { start(op); });
+        grid->addWidget(b, i / 2, i % 2);
+        buttons_ << b;
+        ++i;
+    }
+
+    const comms::PortMap map = comms::PortMap::Load(services_.files);
+    ports_ = new QComboBox(this);
+    ports_->setObjectName("ports");
+    for (std::size_t p = 0; p < map.devices.size(); ++p) {
+        ports_->addItem(QString::fromStdString(map.label(p)));
+    }
+    ports_->setCurrentIndex(static_cast<int>(services_.workspace.settings.portIndex()));
+    auto* portLabel = new QLabel(tr("&Port:"), this);
+    portLabel->setBuddy(ports_);
+
+    status_ = new QLabel(this);
+    status_->setObjectName("status");
+    status_->setMinimumWidth(420);
+    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    buttons_ << box->button(QDialogButtonBox::Ok) << box->button(QDialogButtonBox::Cancel);
+
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(portLabel);
+    portRow->addWidget(ports_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(portRow);
+    layout->addWidget(status_);
+    layout->addWidget(box);
+
+    // The worker thread owns the port from its creation to its destruction.
+    worker_ = new QObject;
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_.start();
+    bridge_ = std::make_unique<Bridge>(*this, services_.prompter, services_.chooser);
+    onWorkerBlocking([this, &map] {
+        Clock* clock = services_.clock;
+        if (clock == nullptr) {
+            ownClock_ = std::make_unique<SteadyClock>();
+            clock = ownClock_.get();
+        }
+        port_ = services_.makePort ? services_.makePort(*clock)
+                                   : std::make_unique<QtSerialPort>(*clock);
+        behaviour_ = std::make_unique<comms::PgmDialogBehaviour>(
+            services_.workspace,
+            comms::PgmDialogBehaviour::Platform{*bridge_, *bridge_, services_.files, *clock, *port_,
+                                                *bridge_},
+            map);
+    });
+
+    connect(ports_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        // Stored and the port closed on the worker, where the port lives.
+        QMetaObject::invokeMethod(
+            worker_, [this, index] { behaviour_->SelectPort(static_cast<std::size_t>(index)); },
+            Qt::QueuedConnection);
+    });
+}
+
+PgmDialog::~PgmDialog() {
+    if (behaviour_) {
+        behaviour_->Cancel();
+    }
+    onWorkerBlocking([this] {
+        behaviour_.reset();
+        port_.reset();
+    });
+    thread_.quit();
+    thread_.wait();
+}
+
+void PgmDialog::onWorkerBlocking(const std::function<void()>& fn) {
+    QMetaObject::invokeMethod(worker_, fn, Qt::BlockingQueuedConnection);
+}
+
+QString PgmDialog::statusText() const {
+    return status_->text();
+}
+
+void PgmDialog::setControlsEnabled(bool on) {
+    for (auto* b : buttons_) {
+        b->setEnabled(on);
+    }
+    ports_->setEnabled(on);
+}
+
+void PgmDialog::start(Operation op) {
+    if (busy_ || closing_) {
+        return;
+    }
+    busy_ = true;
+    setControlsEnabled(false);
+    status_->clear();
+    QMetaObject::invokeMethod(
+        worker_,
+        [this, op] {
+            bool ok = false;
+            switch (op) {
+                case Operation::ReadDatabase:
+                    ok = behaviour_->ReadDatabase();
+                    break;
+                case Operation::WriteDatabase:
+                    ok = behaviour_->WriteDatabase();
+                    break;
+                case Operation::RecordVoices:
+                    ok = behaviour_->RecordVoices();
+                    break;
+                case Operation::ClearVoices:
+                    ok = behaviour_->ClearVoices();
+                    break;
+                case Operation::ReadVoices:
+                    ok = behaviour_->ReadVoices();
+                    break;
+                case Operation::WriteVoices:
+                    ok = behaviour_->WriteVoices();
+                    break;
+            }
+            QMetaObject::invokeMethod(
+                this, [this, ok] { onFinished(ok); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void PgmDialog::onFinished(bool ok) {
+    onCloseProgress();
+    busy_ = false;
+    setControlsEnabled(true);
+    emit operationFinished(ok);
+}
+
+void PgmDialog::onOpenProgress(int kind) {
+    onCloseProgress();
+    TransferProgress* d = nullptr;
+    switch (static_cast<comms::ProgressDialog>(kind)) {
+        case comms::ProgressDialog::Data:
+            d = new ComDialog(this);
+            break;
+        case comms::ProgressDialog::Voice:
+            d = new VoiceComDialog(this);
+            break;
+        case comms::ProgressDialog::Utility:
+            d = new VoiceUtilityDialog(this);
+            break;
+    }
+    connect(d, &TransferProgress::cancelRequested, this, [this] { behaviour_->Cancel(); });
+    progress_ = d;
+    d->show();
+    if (kind == static_cast<int>(comms::ProgressDialog::Voice)) {
+        d->activateWindow();
+    }
+}
+
+void PgmDialog::onCloseProgress() {
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+}
+
+void PgmDialog::done(int result) {
+    if (busy_) {
+        return;
+    }
+    if (closing_) {
+        QDialog::done(result);
+        return;
+    }
+    closing_ = true;
+    setControlsEnabled(false);
+    QMetaObject::invokeMethod(
+        worker_,
+        [this, result] {
+            behaviour_->Close();
+            QMetaObject::invokeMethod(
+                this, [this, result] { QDialog::done(result); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace vyl::qt

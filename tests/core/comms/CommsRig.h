@@ -1,0 +1,116 @@
+// A Program dialog behaviour wired to an in-process simulated unit over a virtual line.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Fakes.h"
+#include "comms/PgmDialogBehaviour.h"
+#include "sim/Unit.h"
+#include "sim/VirtualLink.h"
+
+namespace vyl::test {
+
+// Keeps every line the operations show, in order, as "kind:text".
+class RecordingProgress : public comms::Progress {
+  public:
+    std::vector<std::string> events;
+    std::function<void(const std::string&)> onEvent;
+
+    void openDialog(comms::ProgressDialog kind) override {
+        add("open:" + std::to_string(static_cast<int>(kind)));
+    }
+    void closeDialog() override { add("close"); }
+    void setActivity(const std::string& t) override { add("activity:" + t); }
+    void setStatus(const std::string& t) override { add("status:" + t); }
+    void setGauge(int) override {}
+    void setTotal(const std::string& t) override { add("total:" + t); }
+    void setProgramStatus(const std::string& t) override { add("program:" + t); }
+
+    int count(const std::string& e) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
+    bool has(const std::string& e) const { return count(e) > 0; }
+    // The events that start with the prefix, in order.
+    std::vector<std::string> with(const std::string& prefix) const {
+        std::vector<std::string> r;
+        for (const auto& e : events) {
+            if (e.rfind(prefix, 0) == 0) {
+                r.push_back(e);
+            }
+        }
+        return r;
+    }
+
+  private:
+    void add(std::string e) {
+        events.push_back(e);
+        if (onEvent) {
+            onEvent(e);
+        }
+    }
+};
+
+struct CommsRig {
+    explicit CommsRig(sim::UnitOptions options = {})
+        : unit(options),
+          line(unit, clock),
+          pgm(ws, {prompter, chooser, files, clock, line, progress}, comms::PortMap::Defaults()) {}
+
+    // The frames the system sent with the given code, at the given baud rate.
+    int sent(std::uint8_t code, int baud = comms::kHighBaud) const {
+        int n = 0;
+        for (const auto& w : line.writes) {
+            if (w.baud == baud && w.bytes.size() >= 3 && w.bytes[0] == comms::kStart &&
+                w.bytes[2] == code) {
+                ++n;
+            }
+        }
+        return n;
+    }
+
+    sim::VirtualClock clock;
+    sim::Unit unit;
+    sim::VirtualLink line;
+    ScriptedPrompter prompter;
+    ScriptedChooser chooser;
+    MemoryFileStore files;
+    RecordingProgress progress;
+    Workspace ws;
+    comms::PgmDialogBehaviour pgm;
+};
+
+inline sim::UnitOptions withFaults(std::initializer_list<const char*> names, bool high = true,
+                                   bool low = true) {
+    sim::UnitOptions o;
+    o.high = high;
+    o.low = low;
+    for (const char* n : names) {
+        if (!sim::AddFault(o.faults, n)) {
+            throw std::invalid_argument(n);
+        }
+    }
+    return o;
+}
+
+// An image whose every byte tells where it is, so that a shifted or lost byte shows.
+inline ConfigImage patternImage(std::uint8_t seed) {
+    ConfigImage image;
+    auto& b = image.fileBytes();
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        b[i] = static_cast<std::uint8_t>((i * 7 + seed) ^ (i >> 8));
+    }
+    // No digital points, so that the transfer leaves the bytes as they are.
+    for (std::size_t p = 0; p < kPointCount; ++p) {
+        if (image.point(p).get(point::pointType) == 1) {
+            image.point(p).set(point::pointType, std::uint8_t{2});
+        }
+    }
+    return image;
+}
+
+}  // namespace vyl::test

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "CommsRig.h"
+#include "comms/Texts.h"
+
+namespace vyl::test {
+namespace {
+
+using comms::code::LinkRequest;
+
+TEST(Link, UnitAnsweringOnlyAtLowSpeedGetsTwoRequestsAndFourWindowsFirst) {
+    CommsRig rig(withFaults({}, /*high=*/false, /*low=*/true));
+    std::int64_t firstLow = -1;
+    rig.progress.onEvent = [&](const std::string& e) {
+        if (e == "activity:Trying to set up low speed link") {
+            firstLow = rig.clock.nowMs();
+        }
+    };
+    ASSERT_TRUE(rig.pgm.ClearVoices());
+    EXPECT_EQ(rig.sent(LinkRequest, comms::kHighBaud), 2);
+    // 250 ms after opening, a window, 200 ms, then three windows of 800 ms.
+    EXPECT_GE(firstLow, 250 + 800 + 200 + 3 * 800);
+    EXPECT_LT(firstLow, 250 + 800 + 200 + 3 * 800 + 20);
+    EXPECT_EQ(rig.unit.seen.lowCommands[comms::code::ClearVoices], 1);
+}
+
+TEST(Link, SilentUnitCountsRetriesThenFails) {
+    struct Case {
+        const char* name;
+        bool write;
+        std::vector<std::string> statuses;
+        std::string program;
+    };
+    const Case cases[] = {
+        {"read",
+         false,
+         {"status:No response - retry 1", "status:No response - retry 2",
+          "status:No response - retry 3", "status:Communications Failure - Check connection."},
+         "Communications Failure - Check connection."},
+        // The write operations give up one retry earlier, without the failure text.
+        {"write", true, {"status:No response - retry 1", "status:No response - retry 2"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommsRig rig(withFaults({"silent"}));
+        const ConfigImage before = rig.ws.image;
+        EXPECT_FALSE(c.write ? rig.pgm.WriteDatabase() : rig.pgm.ReadDatabase());
+        EXPECT_EQ(rig.progress.with("status:"), c.statuses);
+        EXPECT_EQ(rig.pgm.programStatus(), c.program);
+        EXPECT_EQ(rig.ws.image, before);
+        EXPECT_EQ(rig.progress.events.back(), "close");
+    }
+}
+
+TEST(Link, DamagedRepliesCountAsNoReply) {
+    struct Case {
+        const char* fault;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"noise", true},
+        {"wrong-sender", false},
+        {"bad-crc", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        // Only at high speed, so that a rejected reply cannot be rescued by the fall-back.
+        CommsRig rig(withFaults({c.fault}, true, false));
+        rig.unit.database = patternImage(3);
+        EXPECT_EQ(rig.pgm.ReadDatabase(), c.succeeds);
+        EXPECT_EQ(rig.ws.image == rig.unit.database, c.succeeds);
+    }
+}
+
+TEST(Link, PortThatCannotBeOpenedSendsNothing) {
+    CommsRig rig;
+    rig.line.failing.insert("/dev/ttyS0");
+    EXPECT_FALSE(rig.pgm.WriteDatabase());
+    ASSERT_EQ(rig.prompter.shown.size(), 1u);
+    EXPECT_EQ(rig.prompter.shown[0],
+              (Message{"", "Error opening COM port", Icon::None, Buttons::Ok}));
+    EXPECT_TRUE(rig.line.writes.empty());
+    EXPECT_EQ(rig.progress.events.back(), "close");
+}
+
+TEST(Link, PortStaysOpenBetweenOperationsAndClosingSendsEndOfWork) {
+    CommsRig rig;
+    ASSERT_TRUE(rig.pgm.ClearVoices());
+    ASSERT_TRUE(rig.pgm.ClearVoices());
+    EXPECT_EQ(rig.line.opens, 1);
+    const std::size_t before = rig.line.writes.size();
+    const std::int64_t t0 = rig.clock.nowMs();
+    rig.pgm.Close();
+    ASSERT_EQ(rig.line.writes.size(), before + 2);
+    EXPECT_EQ(rig.line.writes[before].bytes[2], LinkRequest);
+    EXPECT_EQ(rig.line.writes[before + 1].bytes[2], comms::code::EndOfWork);
+    EXPECT_GE(rig.clock.nowMs() - t0, 600);
+    EXPECT_FALSE(rig.line.isOpen());
+}
+
+TEST(Link, ChoosingAnotherPortStoresItAndClosesThePort) {
+    CommsRig rig;
+    ASSERT_TRUE(rig.pgm.ClearVoices());
+    rig.pgm.SelectPort(4);
+    EXPECT_FALSE(rig.line.isOpen());
+    ASSERT_EQ(rig.files.files.count("VYL.cfg"), 1u);
+    EXPECT_EQ(rig.files.files["VYL.cfg"][0], 4);
+    ASSERT_TRUE(rig.pgm.ClearVoices());
+    EXPECT_EQ(rig.line.openedDevice, "/dev/ttyUSB0");
+}
+
+// A unit that never stops sending must not hold an operation for ever.
+TEST(Link, EndlessOutputEndsTheOperationInBoundedTime) {
+    for (const char* fault : {"chatter", "babble"}) {
+        SCOPED_TRACE(fault);
+        CommsRig rig(withFaults({fault}));
+        rig.line.recordWrites = false;
+        const ConfigImage before = rig.ws.image;
+        EXPECT_FALSE(rig.pgm.ReadDatabase());
+        EXPECT_EQ(rig.ws.image, before);
+        EXPECT_LT(rig.clock.nowMs(), 60'000);
+    }
+}
+
+TEST(PortMap, FileEntriesOverrideTheDefaults) {
+    auto m = comms::PortMap::Parse(
+        "COM 2=/dev/serial/by-id/usb-FTDI\n# comment\ncom5 = /tmp/pty7 \nCOM 9=/x\nCOM 1=\n");
+    EXPECT_EQ(m.device(0), "/dev/ttyS0");
+    EXPECT_EQ(m.device(1), "/dev/serial/by-id/usb-FTDI");
+    EXPECT_EQ(m.device(4), "/tmp/pty7");
+    EXPECT_EQ(m.device(7), "/dev/ttyUSB3");
+    EXPECT_EQ(m.label(1), "COM 2  (/dev/serial/by-id/usb-FTDI)");
+    EXPECT_EQ(comms::PortMap::Parse(m.text()).devices, m.devices);
+}
+
+}  // namespace
+}  // namespace vyl::test

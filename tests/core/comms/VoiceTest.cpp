@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "CommsRig.h"
+
+namespace vyl::test {
+namespace {
+
+comms::Bytes voiceData(std::size_t bytes, std::uint8_t seed) {
+    comms::Bytes v(bytes);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        v[i] = static_cast<std::uint8_t>(i * 13 + seed + (i >> 12));
+    }
+    return v;
+}
+
+std::vector<std::string> countdown() {
+    std::vector<std::string> c;
+    for (int s = 12; s >= 1; --s) {
+        c.push_back("status:" + std::to_string(s) + " seconds remaining.");
+    }
+    return c;
+}
+
+TEST(WriteVoices, SendsEveryPacketWithTheInitialisationCountdown) {
+    struct Case {
+        std::size_t bytes;
+    };
+    const Case cases[] = {{8192}, {49152}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        CommsRig rig;
+        rig.files.files["/v/site.msg"] = voiceData(c.bytes, 1);
+        rig.chooser.answers.push_back("/v/site.msg");
+        ASSERT_TRUE(rig.pgm.WriteVoices());
+        EXPECT_EQ(rig.unit.voices, rig.files.files["/v/site.msg"]);
+        const std::size_t packets = c.bytes / 4096;
+        std::vector<std::string> activities;
+        for (std::size_t n = 1; n <= packets; ++n) {
+            activities.push_back("activity:Transmitting packet " + std::to_string(n) + " of " +
+                                 std::to_string(packets));
+        }
+        EXPECT_EQ(rig.progress.with("activity:Transmitting"), activities);
+        EXPECT_EQ(rig.progress.count("status:12 seconds remaining."), 1);
+        EXPECT_EQ(rig.progress.count("status:1 seconds remaining."), 1);
+        // The countdown lies between the first and the second packet.
+        auto& ev = rig.progress.events;
+        auto wait = std::find(ev.begin(), ev.end(),
+                              "activity:Waiting for VYL to initialize voice storage memory.");
+        auto second = std::find(ev.begin(), ev.end(),
+                                "activity:Transmitting packet 2 of " + std::to_string(packets));
+        ASSERT_NE(wait, ev.end());
+        EXPECT_LT(wait, second);
+        EXPECT_EQ(rig.chooser.requests[0].filter, "Voice files (*.msg)|*.msg|");
+        EXPECT_EQ(rig.chooser.requests[0].initialName, "VYL.msg");
+        EXPECT_EQ(rig.pgm.programStatus(), "Voices transferred to the VYL");
+    }
+}
+
+TEST(WriteVoices, RefusesFilesThatAreNotWholePackets) {
+    struct Case {
+        std::optional<std::size_t> bytes;  // none: the file cannot be read
+        const char* message;
+    };
+    const Case cases[] = {
+        {5000, " VOICE MESSAGE FILE IS NOT VALID "},
+        {0, " VOICE MESSAGE FILE IS NOT VALID "},
+        {std::nullopt, " CANNOT OPEN VOICE MESSAGE FILE "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        CommsRig rig;
+        if (c.bytes) {
+            rig.files.files["a.msg"] = voiceData(*c.bytes, 0);
+        }
+        rig.chooser.answers.push_back("a.msg");
+        EXPECT_FALSE(rig.pgm.WriteVoices());
+        ASSERT_EQ(rig.prompter.shown.size(), 1u);
+        EXPECT_EQ(rig.prompter.shown[0], fileErrorBox(c.message));
+        EXPECT_EQ(rig.line.opens, 0);
+    }
+}
+
+TEST(WriteVoices, LowSpeedLinkCannotCarryVoices) {
+    CommsRig rig(withFaults({}, false, true));
+    rig.files.files["a.msg"] = voiceData(4096, 0);
+    rig.chooser.answers.push_back("a.msg");
+    EXPECT_FALSE(rig.pgm.WriteVoices());
+    EXPECT_EQ(rig.unit.seen.dataPacketsReceived, 0);
+    EXPECT_FALSE(rig.pgm.programStatus().empty());
+}
+
+TEST(ReadVoices, StoresWhatTheUnitSends) {
+    CommsRig rig;
+    rig.unit.voices = voiceData(3 * 4096, 7);
+    // The count table: 249 big-endian counts summing to 2, so 3 packets are announced.
+    std::fill_n(rig.unit.voices.begin(), 498, 0);
+    rig.unit.voices[1] = 1;
+    rig.unit.voices[497] = 1;
+    rig.files.files["voice.tmp"] = {1, 2, 3};  // left by an earlier failed read
+    rig.chooser.answers.push_back("/v/out.msg");
+    ASSERT_TRUE(rig.pgm.ReadVoices());
+    EXPECT_EQ(rig.files.files["/v/out.msg"], rig.unit.voices);
+    EXPECT_EQ(rig.files.files.count("voice.tmp"), 0u);
+    EXPECT_TRUE(rig.progress.has("total:Total packets expected: 3"));
+    EXPECT_TRUE(rig.chooser.requests[0].promptOverwrite);
+    EXPECT_EQ(rig.pgm.programStatus(), "Voice data read from the VYL");
+    EXPECT_EQ(rig.progress.events.back(), "close");
+}
+
+TEST(ReadVoices, NothingToReadIsNotEnough) {
+    for (bool high : {true, false}) {
+        SCOPED_TRACE(high);
+        CommsRig rig(withFaults({}, high, true));
+        EXPECT_FALSE(rig.pgm.ReadVoices());
+        EXPECT_TRUE(rig.progress.has("activity:Voice transfer failure"));
+        EXPECT_EQ(rig.pgm.programStatus(), "Not enough voice data to be valid.");
+        EXPECT_TRUE(rig.chooser.requests.empty());
+        // The end-of-operation signal goes out after the failure.
+        EXPECT_EQ(rig.line.writes.back().bytes[2], comms::code::LinkRequest);
+    }
+}
+
+TEST(ReadVoices, FailedReadWritesNoVoiceFile) {
+    CommsRig rig(withFaults({"stop-after=12"}));
+    rig.unit.voices = voiceData(20 * 4096, 3);
+    EXPECT_FALSE(rig.pgm.ReadVoices());
+    EXPECT_TRUE(rig.progress.has("status:Transfer failed at packet number 13"));
+    EXPECT_TRUE(rig.chooser.requests.empty());
+    // voice.tmp keeps the ten packets stored so far until the next read.
+    EXPECT_EQ(rig.files.files["voice.tmp"].size(), 10u * 4096);
+}
+
+TEST(ReadVoices, TempFileThatCannotBeCreated) {
+    CommsRig rig;
+    rig.files.unwritable.insert("voice.tmp");
+    EXPECT_FALSE(rig.pgm.ReadVoices());
+    ASSERT_EQ(rig.prompter.shown.size(), 1u);
+    EXPECT_EQ(rig.prompter.shown[0], fileErrorBox(" CANNOT OPEN voice.tmp FILE "));
+    EXPECT_EQ(rig.line.opens, 0);
+}
+
+TEST(ClearVoices, CountsDownTwelveSeconds) {
+    CommsRig rig;
+    rig.unit.voices = voiceData(4096, 0);
+    ASSERT_TRUE(rig.pgm.ClearVoices());
+    EXPECT_TRUE(rig.unit.voices.empty());
+    EXPECT_EQ(rig.progress.with("status:"), countdown());
+    auto& ev = rig.progress.events;
+    auto last = std::find(ev.begin(), ev.end(), "status:1 seconds remaining.");
+    auto done = std::find(ev.begin(), ev.end(), "activity:Done.");
+    EXPECT_LT(last, done);
+    EXPECT_EQ(rig.pgm.programStatus(), "Voice messages have been cleared.");
+}
+
+TEST(RecordVoices, PollsUntilTheUnitStopsRecording) {
+    sim::UnitOptions o;
+    o.recordMs = 7000;
+    CommsRig rig(o);
+    ASSERT_TRUE(rig.pgm.RecordVoices());
+    EXPECT_TRUE(rig.progress.has("activity:The VYL is in Voice Record mode."));
+    auto statuses = rig.progress.with("status:");
+    ASSERT_GE(statuses.size(), 4u);
+    EXPECT_EQ(statuses[0], "status:Recording");
+    EXPECT_EQ(statuses[1], "status:");
+    EXPECT_EQ(statuses[2], "status:Recording");
+    EXPECT_EQ(statuses.back(), "status:Recording session ended.");
+    EXPECT_EQ(rig.pgm.programStatus(), "Recording session ended.");
+    // Polls every two seconds through the seven seconds of recording.
+    EXPECT_EQ(rig.unit.seen.highCommands[comms::code::LinkRequest], 1 + 4 + 3 + 1);
+}
+
+}  // namespace
+}  // namespace vyl::test

@@ -1,0 +1,136 @@
+// vyl-unit-sim and vylctl as separate processes over a real pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SimProcess.h"
+#include "database/ConfigImage.h"
+#include "database/CreateData.h"
+
+namespace vyl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs vylctl in the folder and returns its exit status; its output goes to `log`.
+int vylctl(const fs::path& dir, const std::string& args, std::string* log = nullptr) {
+    const fs::path out = dir / "vylctl.log";
+    const std::string cmd = "cd '" + dir.string() + "' && '" + VYLCTL_PATH + "' " + args + " > '" +
+                            out.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    if (log != nullptr) {
+        auto bytes = readFile(out);
+        log->assign(bytes.begin(), bytes.end());
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class EndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("vyl-e2e-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A database with a digital point whose high reset the transfer must set to 1.
+    static ConfigImage siteImage() {
+        ConfigImage image;
+        CreateData create(image);
+        image.general().set(general::SiteName, "END TO END SITE");
+        image.point(3).set(point::pointType, std::uint8_t{1});
+        image.point(3).set(point::binHighReset, std::int16_t{0});
+        image.point(3).set(point::name, "DOOR CONTACT");
+        return image;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(EndToEnd, DatabaseWrittenAndReadBackAtEachSpeed) {
+    struct Case {
+        const char* speeds;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"high,low", "Activity: Trying to set up high speed link"},
+        {"low", "Activity: Trying to set up low speed link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speeds);
+        const ConfigImage image = siteImage();
+        writeFile(dir / "site.dat", {image.fileBytes().begin(), image.fileBytes().end()});
+        fs::remove(dir / "unit.dat");
+        fs::remove(dir / "back.dat");
+        Simulator unit(VYL_UNIT_SIM_PATH,
+                       {"--image", (dir / "unit.dat").string(), "--speeds", c.speeds});
+
+        std::string log;
+        ASSERT_EQ(vylctl(dir, "write site.dat --port " + unit.port, &log), 0) << log;
+        EXPECT_NE(log.find(c.link), std::string::npos) << log;
+        EXPECT_NE(log.find("Database transferred to the VYL"), std::string::npos) << log;
+        ASSERT_EQ(vylctl(dir, "read back.dat --port " + unit.port, &log), 0) << log;
+        EXPECT_NE(log.find("Configuration data read from the VYL"), std::string::npos);
+
+        ConfigImage expected = image;
+        expected.point(3).set(point::binHighReset, std::int16_t{1});
+        const auto back = readFile(dir / "back.dat");
+        EXPECT_TRUE(back == std::vector<std::uint8_t>(expected.fileBytes().begin(),
+                                                      expected.fileBytes().end()));
+        EXPECT_TRUE(readFile(dir / "unit.dat") == back);
+    }
+}
+
+TEST_F(EndToEnd, VoiceFileWrittenAndReadBack) {
+    std::vector<std::uint8_t> voices(2 * 4096);
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+        voices[i] = static_cast<std::uint8_t>(i * 31 + 5);
+    }
+    writeFile(dir / "in.msg", voices);
+    Simulator unit(VYL_UNIT_SIM_PATH, {"--image", (dir / "unit.dat").string()});
+    std::string log;
+    ASSERT_EQ(vylctl(dir, "voices write in.msg --port " + unit.port, &log), 0) << log;
+    EXPECT_NE(log.find("Voices transferred to the VYL"), std::string::npos) << log;
+    ASSERT_EQ(vylctl(dir, "voices read out.msg --port " + unit.port, &log), 0) << log;
+    EXPECT_TRUE(readFile(dir / "out.msg") == voices);
+    EXPECT_FALSE(fs::exists(dir / "voice.tmp"));
+}
+
+TEST_F(EndToEnd, FailedReadWritesNoFile) {
+    Simulator unit(VYL_UNIT_SIM_PATH,
+                   {"--image", (dir / "unit.dat").string(), "--fault", "stop-after=2"});
+    std::string log;
+    EXPECT_EQ(vylctl(dir, "read back.dat --port " + unit.port, &log), 1);
+    EXPECT_NE(log.find("Transfer failed at packet number 3"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir / "back.dat"));
+}
+
+TEST_F(EndToEnd, MissingPortFailsPlainly) {
+    std::string log;
+    EXPECT_EQ(vylctl(dir, "voices clear --port /dev/nonexistent-vyl-port", &log), 1);
+    EXPECT_NE(log.find("Error opening COM port"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace vyl::test

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Fakes.h"
+#include "SimProcess.h"
+#include "comms/PgmDialog.h"
+#include "comms/ProgressDialogs.h"
+#include "sim/VirtualLink.h"
+
+namespace vyl::qt {
+namespace {
+
+QPushButton* button(QWidget* dialog, const QString& text) {
+    for (auto* b : dialog->findChildren<QPushButton*>()) {
+        if (b->text() == text) {
+            return b;
+        }
+    }
+    ADD_FAILURE() << text.toStdString();
+    return nullptr;
+}
+
+// A port on which nothing ever answers, in real time.
+class SilentPort : public comms::SerialPort {
+  public:
+    explicit SilentPort(Clock& clock) : clock_(clock) {}
+    bool open(const std::string&, std::string&) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    bool setBaudRate(int) override { return true; }
+    bool write(std::span<const std::uint8_t>, std::int64_t) override { return true; }
+    comms::ReadResult readByte(std::uint8_t&, std::int64_t deadlineMs) override {
+        clock_.waitUntil(deadlineMs);
+        return comms::ReadResult::Timeout;
+    }
+    void purge() override {}
+
+  private:
+    Clock& clock_;
+    bool open_ = false;
+};
+
+struct Program : testing::Test {
+    Workspace ws;
+    test::ScriptedPrompter prompter;
+    test::ScriptedChooser chooser;
+    test::MemoryFileStore files;
+    sim::VirtualClock clock;
+    sim::Unit unit;
+};
+
+TEST_F(Program, WritesAndReadsOnTheWorker) {
+    files.files["VYL.ports"] = {};
+    const std::string map = "COM 3=/tmp/unit-pty\n";
+    files.files["VYL.ports"].assign(map.begin(), map.end());
+    ws.settings.setPortIndex(2);
+    ws.image.general().set(general::SiteName, "QT SITE");
+    sim::VirtualLink* line = nullptr;
+    PgmDialog dialog({ws, prompter, chooser, files,
+                      [&](Clock&) {
+                          auto l = std::make_unique<sim::VirtualLink>(unit, clock);
+                          line = l.get();
+                          return l;
+                      },
+                      &clock});
+    EXPECT_EQ(dialog.windowTitle(), "PROGRAMMING");
+    auto* ports = dialog.findChild<QComboBox*>("ports");
+    ASSERT_NE(ports, nullptr);
+    EXPECT_EQ(ports->count(), 8);
+    EXPECT_EQ(ports->currentIndex(), 2);
+    EXPECT_EQ(ports->itemText(2), "COM 3  (/tmp/unit-pty)");
+
+    QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
+    EXPECT_TRUE(dialog.busy());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+    EXPECT_EQ(unit.database, ws.image);
+    EXPECT_EQ(line->openedDevice, "/tmp/unit-pty");
+    QTRY_COMPARE(dialog.statusText(), QString("Database transferred to the VYL"));
+
+    unit.database.general().set(general::SiteName, "FROM THE UNIT");
+    QTest::mouseClick(button(&dialog, "&Read from VYL"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+    EXPECT_EQ(ws.image.general().get(general::SiteName), "FROM THE UNIT   ");
+    EXPECT_FALSE(ws.dataChanged);
+    QTRY_COMPARE(dialog.statusText(), QString("Configuration data read from the VYL"));
+    QTRY_VERIFY(dialog.progressDialog() == nullptr);
+}
+
+TEST(ProgressDialogs, TitlesAndLines) {
+    struct Case {
+        std::unique_ptr<TransferProgress> dialog;
+        QString title;
+        bool gauge;
+        bool total;
+    };
+    Case cases[] = {
+        {std::make_unique<ComDialog>(), "DATA TRANSFER PROGRESS", true, false},
+        {std::make_unique<VoiceComDialog>(), "VOICE TRANSFER PROGRESS", true, true},
+        {std::make_unique<VoiceUtilityDialog>(), "VOICE OPERATIONS", false, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(c.dialog->windowTitle(), c.title);
+        EXPECT_EQ(c.dialog->findChild<QWidget*>("gauge") != nullptr, c.gauge);
+        EXPECT_EQ(c.dialog->findChild<QWidget*>("total") != nullptr, c.total);
+        c.dialog->setActivity("Transmitting packet 1 of 6");
+        c.dialog->setGauge(40);
+        EXPECT_EQ(c.dialog->activity(), "Transmitting packet 1 of 6");
+        EXPECT_EQ(c.dialog->gauge(), c.gauge ? 40 : 0);
+        // Esc asks for the cancel once; the dialog stays until the operation has ended.
+        QSignalSpy cancel(c.dialog.get(), &TransferProgress::cancelRequested);
+        c.dialog->reject();
+        c.dialog->reject();
+        EXPECT_EQ(cancel.count(), 1);
+    }
+}
+
+// The worker asks for the message box; it is shown on this thread.
+TEST_F(Program, PortErrorIsShownFromTheWorker) {
+    PgmDialog dialog({ws, prompter, chooser, files,
+                      [&](Clock&) {
+                          auto l = std::make_unique<sim::VirtualLink>(unit, clock);
+                          l->failing.insert("/dev/ttyS0");
+                          return l;
+                      },
+                      &clock});
+    QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    QTest::mouseClick(button(&dialog, "Clear Voices"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.takeFirst().at(0).toBool());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Error opening COM port");
+    EXPECT_EQ(prompter.shown[0].title, "");
+}
+
+TEST_F(Program, CancelEndsAReadQuicklyAndKeepsTheImage) {
+    SteadyClock realClock;
+    ws.image.general().set(general::SiteName, "KEEP ME");
+    const ConfigImage before = ws.image;
+    PgmDialog dialog({ws, prompter, chooser, files,
+                      [](Clock& c) { return std::make_unique<SilentPort>(c); }, &realClock});
+    QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    QTest::mouseClick(button(&dialog, "&Read from VYL"), Qt::LeftButton);
+    QTRY_VERIFY(dialog.progressDialog() != nullptr);
+    TransferProgress* progress = dialog.progressDialog();
+    EXPECT_EQ(progress->windowTitle(), "DATA TRANSFER PROGRESS");
+    QTRY_COMPARE(progress->activity(), QString("Trying to set up high speed link"));
+    // The OK and Cancel of the Program dialog wait while the operation runs.
+    dialog.reject();
+    EXPECT_TRUE(dialog.busy());
+
+    const std::int64_t t0 = realClock.nowMs();
+    QTest::mouseClick(progress->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_LT(realClock.nowMs() - t0, 1500);
+    EXPECT_FALSE(finished.takeFirst().at(0).toBool());
+    EXPECT_EQ(ws.image, before);
+}
+
+// The QSerialPort adapter against vyl-unit-sim on a pseudo-terminal, in real time.
+TEST_F(Program, WritesToTheSimulatorOverAPseudoTerminal) {
+    const std::string image = "/tmp/vyl-qt-unit-" + std::to_string(::getpid()) + ".dat";
+    ::unlink(image.c_str());
+    test::Simulator sim(VYL_UNIT_SIM_PATH, {"--image", image});
+    const std::string map = "COM 1=" + sim.port + "\n";
+    files.files["VYL.ports"].assign(map.begin(), map.end());
+    ws.image.general().set(general::SiteName, "OVER A PTY");
+    PgmDialog dialog({ws, prompter, chooser, files});
+    QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+    QTRY_COMPARE(dialog.statusText(), QString("Database transferred to the VYL"));
+    // OK sends the end-of-work signal on the worker first, then closes.
+    QSignalSpy closed(&dialog, &QDialog::finished);
+    dialog.accept();
+    EXPECT_EQ(closed.count(), 0);
+    ASSERT_TRUE(closed.wait(5000));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    FILE* f = std::fopen(image.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::uint8_t> stored(ConfigImage::kSize + 1);
+    stored.resize(std::fread(stored.data(), 1, stored.size(), f));
+    std::fclose(f);
+    ::unlink(image.c_str());
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), ws.image.fileBytes().begin(),
+                           ws.image.fileBytes().end()));
+}
+
+}  // namespace
+}  // namespace vyl::qt
