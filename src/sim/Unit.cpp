@@ -25,9 +25,9 @@ bool parseCount(std::string_view text, int& out) {
 
 }  // namespace
 
-bool AddFault(Faults& f, const std::string& spec) {
-    const auto eq = spec.find('=');
-    const std::string name = spec.substr(0, eq);
+bool AddFault(Faults& f, const std::string& option) {
+    const auto eq = option.find('=');
+    const std::string name = option.substr(0, eq);
     if (eq == std::string::npos) {
         if (name == "silent") {
             f.silent = true;
@@ -49,7 +49,7 @@ bool AddFault(Faults& f, const std::string& spec) {
         return true;
     }
     int n = 0;
-    if (!parseCount(std::string_view(spec).substr(eq + 1), n)) {
+    if (!parseCount(std::string_view(option).substr(eq + 1), n)) {
         return false;
     }
     if (name == "nak") {

@@ -36,7 +36,7 @@ struct Faults {
 };
 
 // Adds one named fault ("silent", "nak=2", ...); false when the name is not known.
-bool AddFault(Faults& faults, const std::string& spec);
+bool AddFault(Faults& faults, const std::string& option);
 // The faults and what they do, one per line, for --help.
 std::string FaultHelp();
 

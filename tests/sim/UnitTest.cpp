@@ -9,7 +9,7 @@ namespace code = comms::code;
 
 TEST(UnitFaults, NamesAreParsed) {
     struct Case {
-        const char* spec;
+        const char* option;
         bool known;
     };
     const Case cases[] = {
@@ -19,9 +19,9 @@ TEST(UnitFaults, NamesAreParsed) {
         {"nak=-1", false},      {"short=x", false}, {"loud", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.option);
         Faults f;
-        EXPECT_EQ(AddFault(f, c.spec), c.known);
+        EXPECT_EQ(AddFault(f, c.option), c.known);
     }
     Faults f;
     ASSERT_TRUE(AddFault(f, "nak=2"));

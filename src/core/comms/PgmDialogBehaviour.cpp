@@ -93,17 +93,24 @@ bool PgmDialogBehaviour::sendAcknowledged(std::span<const std::uint8_t> frame) {
     }
 }
 
-bool PgmDialogBehaviour::WriteDatabase() {
-    beginOperation();
-    progress_.openDialog(ProgressDialog::Data);
-    switch (link_.EstablishLink(device(), LinkRules::Write)) {
+bool PgmDialogBehaviour::linkUp(LinkRules rules, const std::function<void()>& failEnd) {
+    switch (link_.EstablishLink(device(), rules)) {
         case LinkResult::PortFailed:
             return false;
         case LinkResult::NoLink:
-            link_.EndOperation();
+            failEnd();
             return false;
         case LinkResult::Up:
-            break;
+            return true;
+    }
+    return false;
+}
+
+bool PgmDialogBehaviour::WriteDatabase() {
+    beginOperation();
+    progress_.openDialog(ProgressDialog::Data);
+    if (!linkUp(LinkRules::Write, [this] { link_.EndOperation(); })) {
+        return false;
     }
     if (!link_.Command(code::WriteDatabase, code::Ack, code::WriteDatabase)) {
         link_.EndOperation();
@@ -168,13 +175,8 @@ bool PgmDialogBehaviour::ReadDatabase() {
         link_.Purge();
         return false;
     };
-    switch (link_.EstablishLink(device(), LinkRules::Read)) {
-        case LinkResult::PortFailed:
-            return false;
-        case LinkResult::NoLink:
-            return fail();
-        case LinkResult::Up:
-            break;
+    if (!linkUp(LinkRules::Read, [&] { fail(); })) {
+        return false;
     }
     if (!link_.Command(code::ReadDatabase, code::Ack, code::ReadDatabase)) {
         return fail();
@@ -286,14 +288,8 @@ bool PgmDialogBehaviour::ReadDatabase() {
 bool PgmDialogBehaviour::RecordVoices() {
     beginOperation();
     progress_.openDialog(ProgressDialog::Utility);
-    switch (link_.EstablishLink(device(), LinkRules::Read)) {
-        case LinkResult::PortFailed:
-            return false;
-        case LinkResult::NoLink:
-            link_.EndOperation();
-            return false;
-        case LinkResult::Up:
-            break;
+    if (!linkUp(LinkRules::Read, [this] { link_.EndOperation(); })) {
+        return false;
     }
     if (!link_.Command(code::RecordVoices, code::Ack, code::RecordVoices)) {
         link_.EndOperation();
@@ -326,14 +322,8 @@ bool PgmDialogBehaviour::RecordVoices() {
 bool PgmDialogBehaviour::ClearVoices() {
     beginOperation();
     progress_.openDialog(ProgressDialog::Utility);
-    switch (link_.EstablishLink(device(), LinkRules::Read)) {
-        case LinkResult::PortFailed:
-            return false;
-        case LinkResult::NoLink:
-            link_.EndOperation();
-            return false;
-        case LinkResult::Up:
-            break;
+    if (!linkUp(LinkRules::Read, [this] { link_.EndOperation(); })) {
+        return false;
     }
     if (!link_.Command(code::ClearVoices, code::Ack, code::ClearVoices)) {
         link_.EndOperation();
@@ -372,14 +362,8 @@ bool PgmDialogBehaviour::WriteVoices() {
     const std::size_t packets = data->size() / kPacketSize;
 
     progress_.openDialog(ProgressDialog::Data);
-    switch (link_.EstablishLink(device(), LinkRules::Write)) {
-        case LinkResult::PortFailed:
-            return false;
-        case LinkResult::NoLink:
-            link_.EndOperation();
-            return false;
-        case LinkResult::Up:
-            break;
+    if (!linkUp(LinkRules::Write, [this] { link_.EndOperation(); })) {
+        return false;
     }
     if (link_.speed() == Speed::Low) {
         progress_.setStatus(str(text::VoicesNeedHighSpeed));
@@ -434,13 +418,8 @@ bool PgmDialogBehaviour::ReadVoices() {
         link_.Purge();
         return false;
     };
-    switch (link_.EstablishLink(device(), LinkRules::Read)) {
-        case LinkResult::PortFailed:
-            return false;
-        case LinkResult::NoLink:
-            return closeOnly();
-        case LinkResult::Up:
-            break;
+    if (!linkUp(LinkRules::Read, [&] { closeOnly(); })) {
+        return false;
     }
     if (!link_.Command(code::ReadVoices, code::Ack, code::ReadDatabase)) {
         return closeOnly();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -93,6 +94,9 @@ class PgmDialogBehaviour {
 
     std::string device() const { return ports_.device(portIndex()); }
     void beginOperation();
+    // Sets up the link. When the unit does not answer, failEnd (the operation's own failure
+    // end) runs; false whenever the link is not up.
+    bool linkUp(LinkRules rules, const std::function<void()>& failEnd);
     void setProgramStatus(std::string_view text);
     // Sends one frame until it is acknowledged, at most three times; false after the third
     // failure, with the failure texts shown.
