@@ -160,18 +160,18 @@ void printHelp(std::ostream& out) {
            "Commands:\n";
     for (const auto& c : commands()) {
         out << "  " << c.usage;
-        for (std::size_t n = c.usage.size(); n < 22; ++n) {
+        for (std::size_t n = c.usage.size(); n < 23; ++n) {
             out << ' ';
         }
         out << c.summary << "\n";
     }
     out << "\nOptions:\n"
-           "  --port PATH           (write, read, voices) the serial device of the unit, such as\n"
-           "                        /dev/ttyUSB0 or the pseudo-terminal vyl-unit-sim prints;\n"
-           "                        without it, the port chosen in VYL.cfg as mapped by\n"
-           "                        VYL.ports (see README)\n"
-           "  --help                show this help and exit\n"
-           "  --version             show the version and exit\n\n"
+           "  --port PATH            (write, read, voices) the serial device of the unit, such as\n"
+           "                         /dev/ttyUSB0 or the pseudo-terminal vyl-unit-sim prints;\n"
+           "                         without it, the port chosen in VYL.cfg as mapped by\n"
+           "                         VYL.ports (see README)\n"
+           "  --help                 show this help and exit\n"
+           "  --version              show the version and exit\n\n"
            "Exit status: 0 success, 1 refused input or failed operation, 2 usage error.\n";
 }
 
