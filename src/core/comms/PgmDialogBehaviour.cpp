@@ -106,6 +106,25 @@ bool PgmDialogBehaviour::linkUp(LinkRules rules, const std::function<void()>& fa
     return false;
 }
 
+PgmDialogBehaviour::PacketReply PgmDialogBehaviour::requestPacket(std::size_t n) {
+    progress_.setStatus(str(text::WaitingForPacket) + num(n + 1));
+    link_.packetRequested(n);
+    link_.SendCommand(code::PacketRequest, static_cast<std::uint16_t>(n));
+    for (int unexpected = 0; !link_.cancelled();) {
+        if (link_.ReceiveFrame(code::DataPacket)) {
+            return PacketReply::Packet;
+        }
+        const auto reply = link_.replyCode();
+        if (reply == code::Ack) {
+            return PacketReply::End;
+        }
+        if (!reply || ++unexpected > Link::kMaxUnexpectedReplies) {
+            break;
+        }
+    }
+    return PacketReply::None;
+}
+
 bool PgmDialogBehaviour::WriteDatabase() {
     beginOperation();
     progress_.openDialog(ProgressDialog::Data);
@@ -228,25 +247,9 @@ bool PgmDialogBehaviour::ReadDatabase() {
         std::size_t n = 0;
         int retry = 0;
         while (n < kDatabasePackets) {
-            progress_.setStatus(str(text::WaitingForPacket) + num(n + 1));
-            link_.packetRequested(n);
-            link_.SendCommand(code::PacketRequest, static_cast<std::uint16_t>(n));
-            bool got = false;
-            bool ended = false;
-            for (int unexpected = 0; !link_.cancelled();) {
-                if (link_.ReceiveFrame(code::DataPacket)) {
-                    got = true;
-                    break;
-                }
-                const auto reply = link_.replyCode();
-                if (reply == code::Ack) {
-                    ended = true;
-                    break;
-                }
-                if (!reply || ++unexpected > Link::kMaxUnexpectedReplies) {
-                    break;
-                }
-            }
+            const PacketReply reply = requestPacket(n);
+            const bool got = reply == PacketReply::Packet;
+            const bool ended = reply == PacketReply::End;
             if (ended) {
                 // The unit says it has no more, but the image is not complete: replacing the
                 // image with part of one would lose the rest.
@@ -445,24 +448,9 @@ bool PgmDialogBehaviour::ReadVoices() {
         int retry = 0;
         bool done = false;
         while (!done && n < kMaxVoicePackets) {
-            progress_.setStatus(str(text::WaitingForPacket) + num(n + 1));
-            link_.packetRequested(n);
-            link_.SendCommand(code::PacketRequest, static_cast<std::uint16_t>(n));
-            bool got = false;
-            for (int unexpected = 0; !link_.cancelled();) {
-                if (link_.ReceiveFrame(code::DataPacket)) {
-                    got = true;
-                    break;
-                }
-                const auto reply = link_.replyCode();
-                if (reply == code::Ack) {
-                    done = true;
-                    break;
-                }
-                if (!reply || ++unexpected > Link::kMaxUnexpectedReplies) {
-                    break;
-                }
-            }
+            const PacketReply reply = requestPacket(n);
+            const bool got = reply == PacketReply::Packet;
+            done = reply == PacketReply::End;
             if (done) {
                 break;
             }

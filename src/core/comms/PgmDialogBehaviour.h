@@ -97,6 +97,10 @@ class PgmDialogBehaviour {
     // Sets up the link. When the unit does not answer, failEnd (the operation's own failure
     // end) runs; false whenever the link is not up.
     bool linkUp(LinkRules rules, const std::function<void()>& failEnd);
+    // Asks for data packet n and waits for it: a packet, the unit's end of data, or nothing
+    // usable (no reply, too many unexpected ones, or cancelled).
+    enum class PacketReply { Packet, End, None };
+    PacketReply requestPacket(std::size_t n);
     void setProgramStatus(std::string_view text);
     // Sends one frame until it is acknowledged, at most three times; false after the third
     // failure, with the failure texts shown.
