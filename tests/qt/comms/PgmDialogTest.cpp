@@ -157,10 +157,10 @@ TEST_F(Program, CancelEndsAReadQuicklyAndKeepsTheImage) {
     dialog.reject();
     EXPECT_TRUE(dialog.busy());
 
-    const std::int64_t t0 = realClock.nowMs();
+    // Uncancelled, a silent unit takes far longer than this to give up; the half-second
+    // bound itself is checked on the virtual clock.
     QTest::mouseClick(progress->findChild<QPushButton*>("cancel"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(5000));
-    EXPECT_LT(realClock.nowMs() - t0, 1500);
     EXPECT_FALSE(finished.takeFirst().at(0).toBool());
     EXPECT_EQ(ws.image, before);
 }
