@@ -4,6 +4,7 @@
 
 #include "directories/DigitCoding.h"
 #include "settings/FieldText.h"
+#include "settings/RecordCopy.h"
 
 namespace vyl {
 
@@ -144,36 +145,16 @@ std::optional<EditorOutcome> GeneralDialogBehaviour::check() {
     return std::nullopt;
 }
 
-bool GeneralDialogBehaviour::differsFromStored() const {
-    auto stored = ws_.image.general().bytes();
-    return !std::equal(copy_.begin(), copy_.end(), stored.begin(), stored.end());
-}
-
 EditorOutcome GeneralDialogBehaviour::Ok() {
     readFields();
-    if (auto failed = check()) {
-        return *failed;
-    }
-    if (differsFromStored()) {
-        auto stored = ws_.image.general().bytes();
-        std::copy(copy_.begin(), copy_.end(), stored.begin());
-        ws_.dataChanged = true;
-    }
-    return EditorOutcome::Close();
+    return AcceptRecordCopy(copy_, ws_.image.general().bytes(), ws_.dataChanged,
+                            [this] { return check(); });
 }
 
 EditorOutcome GeneralDialogBehaviour::Cancel() {
     readFields();
-    if (differsFromStored()) {
-        if (prompter_.confirmDiscard(std::string(kDiscardSubject)) == DiscardAnswer::Discard) {
-            return EditorOutcome::Close();
-        }
-        return EditorOutcome::StayOpen();
-    }
-    if (auto failed = check()) {
-        return *failed;
-    }
-    return EditorOutcome::Close();
+    return CancelRecordCopy(copy_, ws_.image.general().bytes(), prompter_, kDiscardSubject,
+                            [this] { return check(); });
 }
 
 }  // namespace vyl

@@ -106,7 +106,6 @@ class GeneralDialogBehaviour {
     void readFields();
     // Runs the checks in order; returns the outcome of the first failure, or nothing.
     std::optional<EditorOutcome> check();
-    bool differsFromStored() const;
 
     Workspace& ws_;
     Prompter& prompter_;

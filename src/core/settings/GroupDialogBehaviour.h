@@ -81,7 +81,6 @@ class GroupDialogBehaviour {
     RecordRef copyRef() { return RecordRef(std::span<std::uint8_t>(copy_)); }
     void readFields();
     std::optional<EditorOutcome> check();
-    bool differsFromStored() const;
 
     Workspace& ws_;
     Prompter& prompter_;

@@ -1,0 +1,29 @@
+// OK and Cancel of an editor that works on a private copy of one record of the image.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/Prompter.h"
+#include "shell/EditorOutcome.h"
+
+namespace vyl {
+
+// The editor's checks in order: the outcome of the first that fails, or nothing.
+using RecordChecks = std::function<std::optional<EditorOutcome>()>;
+
+// Runs the checks, then writes the copy back; the database counts as changed only when a
+// byte differs.
+EditorOutcome AcceptRecordCopy(std::span<const std::uint8_t> copy, std::span<std::uint8_t> stored,
+                               bool& dataChanged, const RecordChecks& checks);
+
+// With edits, asks before discarding them (subject names the editor in the question);
+// without, runs the checks as OK would and closes, changing nothing.
+EditorOutcome CancelRecordCopy(std::span<const std::uint8_t> copy,
+                               std::span<const std::uint8_t> stored, Prompter& prompter,
+                               std::string_view subject, const RecordChecks& checks);
+
+}  // namespace vyl
