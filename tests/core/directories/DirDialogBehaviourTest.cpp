@@ -10,14 +10,7 @@ namespace {
 
 using test::Line;
 using test::LineText;
-// The commands by name; the Answer command is spelt in full beside the prompter's Answer.
-constexpr auto None = DirCommand::None, Dial = DirCommand::Dial, Radio = DirCommand::Radio,
-               Wait = DirCommand::Wait, Patch = DirCommand::Patch, AutoAck = DirCommand::AutoAck,
-               Tap = DirCommand::Tap, Voice = DirCommand::Voice, VoicePlus = DirCommand::VoicePlus,
-               VoiceMinus = DirCommand::VoiceMinus, Dtmf = DirCommand::Dtmf,
-               Signal = DirCommand::Signal, Alert = DirCommand::Alert,
-               TwoTone = DirCommand::TwoTone, FiveTone = DirCommand::FiveTone,
-               FiveToneU = DirCommand::FiveToneU;
+using namespace test::commands;
 
 const std::string kFull = "P1Q1Q2Q3Q4Q5Q6Q7Q8Q9Q10Q11";
 

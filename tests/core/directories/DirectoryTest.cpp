@@ -9,14 +9,7 @@ namespace {
 using test::Decoded;
 using test::Record;
 using test::Text;
-// The commands by name; the Answer command is spelt in full beside the prompter's Answer.
-constexpr auto None = DirCommand::None, Dial = DirCommand::Dial, Radio = DirCommand::Radio,
-               Wait = DirCommand::Wait, Patch = DirCommand::Patch, AutoAck = DirCommand::AutoAck,
-               Tap = DirCommand::Tap, Voice = DirCommand::Voice, VoicePlus = DirCommand::VoicePlus,
-               VoiceMinus = DirCommand::VoiceMinus, Dtmf = DirCommand::Dtmf,
-               Signal = DirCommand::Signal, Alert = DirCommand::Alert,
-               TwoTone = DirCommand::TwoTone, FiveTone = DirCommand::FiveTone,
-               FiveToneU = DirCommand::FiveToneU;
+using namespace test::commands;
 
 DirectoryLine LineOf(std::initializer_list<DirectoryCommand> commands) {
     DirectoryLine l;

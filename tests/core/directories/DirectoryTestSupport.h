@@ -9,6 +9,17 @@
 
 namespace vyl::test {
 
+// The commands by name; the Answer command is spelt in full beside the prompter's Answer.
+namespace commands {
+constexpr auto None = DirCommand::None, Dial = DirCommand::Dial, Radio = DirCommand::Radio,
+               Wait = DirCommand::Wait, Patch = DirCommand::Patch, AutoAck = DirCommand::AutoAck,
+               Tap = DirCommand::Tap, Voice = DirCommand::Voice, VoicePlus = DirCommand::VoicePlus,
+               VoiceMinus = DirCommand::VoiceMinus, Dtmf = DirCommand::Dtmf,
+               Signal = DirCommand::Signal, Alert = DirCommand::Alert,
+               TwoTone = DirCommand::TwoTone, FiveTone = DirCommand::FiveTone,
+               FiveToneU = DirCommand::FiveToneU;
+}  // namespace commands
+
 // A record holding `text` and then zeros.
 inline DirectoryRecord Record(std::string_view text, std::uint8_t filler = 0) {
     DirectoryRecord r;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Fakes.h"
-#include "database/CreateData.h"
+#include "GeneralCopy.h"
 #include "settings/PLCDialogBehaviour.h"
 
 namespace vyl {
@@ -9,18 +8,7 @@ namespace {
 
 using P = PLCDialogBehaviour;
 
-struct PLCDialogTest : testing::Test {
-    std::array<std::uint8_t, general::kRecordSize> copy{};
-    RecordRef gen{std::span<std::uint8_t>(copy)};
-    test::ScriptedPrompter prompter;
-
-    PLCDialogTest() {
-        ConfigImage image;
-        CreateData create(image);
-        auto b = image.general().bytes();
-        std::copy(b.begin(), b.end(), copy.begin());
-    }
-};
+struct PLCDialogTest : test::GeneralCopy {};
 
 TEST_F(PLCDialogTest, ShowsANewDatabase) {
     P dialog(gen, prompter);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Fakes.h"
-#include "database/CreateData.h"
+#include "GeneralCopy.h"
 #include "settings/ShiftDialogBehaviour.h"
 
 namespace vyl {
@@ -9,17 +8,7 @@ namespace {
 
 using S = ShiftDialogBehaviour;
 
-struct ShiftDialogTest : testing::Test {
-    std::array<std::uint8_t, general::kRecordSize> copy{};
-    RecordRef gen{std::span<std::uint8_t>(copy)};
-    test::ScriptedPrompter prompter;
-
-    ShiftDialogTest() {
-        ConfigImage image;
-        CreateData create(image);
-        auto b = image.general().bytes();
-        std::copy(b.begin(), b.end(), copy.begin());
-    }
+struct ShiftDialogTest : test::GeneralCopy {
     std::span<std::uint8_t> entry(std::size_t shift) {
         return gen.get(general::Shifts).subspan(3 * shift, 3);
     }
