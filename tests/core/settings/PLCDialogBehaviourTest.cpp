@@ -8,7 +8,7 @@ namespace {
 
 using P = PLCDialogBehaviour;
 
-struct PLCDialogTest : test::GeneralCopy {};
+using PLCDialogTest = test::GeneralCopy;
 
 TEST_F(PLCDialogTest, ShowsANewDatabase) {
     P dialog(gen, prompter);
