@@ -84,6 +84,24 @@ std::string FaultHelp() {
 
 Unit::Unit(UnitOptions options) : opt_(options) {}
 
+std::uint8_t Unit::answerLinkRequest(std::int64_t now) {
+    state_ = State::Idle;
+    if (recordUntil_ >= 0 && now < recordUntil_) {
+        return code::Recording;
+    }
+    recordUntil_ = -1;
+    return code::Ack;
+}
+
+void Unit::noteLinked() {
+    if (!linked_ && !stopped()) {
+        linked_ = true;
+        if (opt_.faults.chatter) {
+            streaming_ = Stream::Chatter;
+        }
+    }
+}
+
 bool Unit::stopped() const {
     return opt_.faults.silent || (opt_.faults.stopAfter && dataPackets_ >= *opt_.faults.stopAfter);
 }
@@ -181,19 +199,8 @@ void Unit::handleHigh(std::span<const std::uint8_t> f, std::int64_t now, Bytes& 
             if (state_ == State::WriteVoices && onVoicesStored) {
                 onVoicesStored(voices);
             }
-            state_ = State::Idle;
-            if (recordUntil_ >= 0 && now < recordUntil_) {
-                replyHigh(code::Recording, comms::kPlainValue, out);
-            } else {
-                recordUntil_ = -1;
-                replyHigh(code::Ack, comms::kPlainValue, out);
-            }
-            if (!linked_ && !stopped()) {
-                linked_ = true;
-                if (opt_.faults.chatter) {
-                    streaming_ = Stream::Chatter;
-                }
-            }
+            replyHigh(answerLinkRequest(now), comms::kPlainValue, out);
+            noteLinked();
             return;
         case code::EndOfWork:
             state_ = State::Idle;
@@ -295,19 +302,8 @@ void Unit::handleLow(std::span<const std::uint8_t> f, std::int64_t now, Bytes& o
     ++seen.lowCommands[c];
     switch (c) {
         case code::LinkRequest:
-            state_ = State::Idle;
-            if (recordUntil_ >= 0 && now < recordUntil_) {
-                replyLow(code::Recording, out);
-            } else {
-                recordUntil_ = -1;
-                replyLow(code::Ack, out);
-            }
-            if (!linked_ && !stopped()) {
-                linked_ = true;
-                if (opt_.faults.chatter) {
-                    streaming_ = Stream::Chatter;
-                }
-            }
+            replyLow(answerLinkRequest(now), out);
+            noteLinked();
             return;
         case code::EndOfWork:
             state_ = State::Idle;

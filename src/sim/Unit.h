@@ -89,6 +89,10 @@ class Unit {
     void replyLow(std::uint8_t code, Bytes& out);
     bool refuseAttempt(int key);
     bool stopped() const;
+    // The answer to a link request at either speed: still recording, or ready.
+    std::uint8_t answerLinkRequest(std::int64_t now);
+    // After its first acknowledgement a chattering unit starts sending junk.
+    void noteLinked();
 
     UnitOptions opt_;
     State state_ = State::Idle;
