@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "WaitFor.h"
 #include "database/CreateData.h"
 #include "directories/CopyDirDialog.h"
 #include "directories/DirDialog.h"
@@ -40,14 +41,7 @@ std::string storedDirectory(const Workspace& ws, std::size_t d) {
     return s;
 }
 
-template <class F>
-bool waitFor(F condition) {
-    QDeadlineTimer deadline(2000);
-    while (!condition() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
+using test::waitFor;
 
 TEST(DirDialogView, ButtonsFieldsAndEnter) {
     test::ScriptedPrompter prompter;

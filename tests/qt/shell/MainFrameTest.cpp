@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "Fakes.h"
+#include "WaitFor.h"
 #include "database/CreateData.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainFrame.h"
@@ -20,15 +21,7 @@
 namespace vyl::qt {
 namespace {
 
-// Runs the event loop until the condition holds or two seconds pass.
-template <class F>
-bool waitFor(F condition) {
-    QDeadlineTimer deadline(2000);
-    while (!condition() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
+using test::waitFor;
 
 struct Frame : testing::Test {
     Workspace ws;
