@@ -1,0 +1,82 @@
+// The hardware dialog of one chassis: its five slots with their card types, the buttons that
+// open a slot's card window, and OK / Cancel over a private copy of the whole hardware block.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "database/DataFiles.h"
+#include "hardware/HardwareWinBehaviour.h"
+#include "hardware/Ports.h"
+#include "platform/Prompter.h"
+#include "shell/Commands.h"
+#include "shell/EditorOutcome.h"
+
+namespace vyl::hardware {
+
+inline constexpr std::size_t kChassisCount = 3;
+inline constexpr std::size_t kSlotsPerChassis = 5;
+
+class HardwareDialogBehaviour {
+  public:
+    static constexpr std::string_view kEmptySlot =
+        "A card type has not been selected for this slot.";
+    static constexpr std::string_view kCardTypeWarning =
+        "Changing the card type will delete existing settings - Continue?";
+    static constexpr std::string_view kAbandonQuery = "Do you want to abandon all changes?";
+    static constexpr std::array<std::string_view, kChassisCount> kCaptions = {
+        "MAIN CHASSIS", "EXPANDER 1", "EXPANDER 2"};
+
+    // chassis is 0 (main), 1 or 2 (expanders); another throws std::out_of_range.
+    HardwareDialogBehaviour(Workspace& ws, Prompter& prompter, std::size_t chassis,
+                            CommandFlags* flags = nullptr);
+
+    std::string_view Caption() const { return kCaptions[chassis_]; }
+    std::size_t Chassis() const { return chassis_; }
+    // "SLOT 1" to "SLOT 15".
+    std::string RowLabel(std::size_t position) const;
+    std::size_t SlotIndexOf(std::size_t position) const;
+    // Only the main chassis has the processor card.
+    bool HasProcessor() const { return chassis_ == 0; }
+    // The card list entry (0 EMPTY to 5 RELAY OUTPUT) each row shows.
+    std::size_t SlotChoice(std::size_t position) const { return choices_.at(position); }
+    // The slot and processor buttons are disabled while a card window is open.
+    bool ButtonsEnabled() const { return buttonsEnabled_; }
+
+    // The user picked an entry of a row's card list. For a slot that holds a card this asks
+    // first; on No the row shows the current type again and false is returned. Otherwise the
+    // slot gets the new card type and reset ports, and the old card's points are cleared.
+    bool ChangeCardType(std::size_t position, std::size_t choice);
+
+    // The card window of a row, or of the processor card; null (after the error message)
+    // for a row that shows EMPTY.
+    std::unique_ptr<HardwareWinBehaviour> OpenCard(std::size_t position, PortDialogRunner& runner);
+    std::unique_ptr<HardwareWinBehaviour> OpenProcessor(PortDialogRunner& runner);
+
+    EditorOutcome Ok();
+    // Cancel, Esc or the close box.
+    EditorOutcome Cancel();
+
+    const HardwareCopy& Copy() const { return copy_; }
+
+    // A card window closing hands back its slot's ports.
+    void CardWindowClosed(std::size_t slotIndex, const SlotPorts& ports);
+
+  private:
+    std::unique_ptr<HardwareWinBehaviour> open(std::uint8_t card, std::size_t slotIndex,
+                                               PortDialogRunner& runner);
+    bool differs() const;
+
+    Workspace& ws_;
+    Prompter& prompter_;
+    std::size_t chassis_;
+    CommandFlags* flags_;
+    HardwareCopy copy_;
+    std::array<std::size_t, kSlotsPerChassis> choices_{};
+    bool buttonsEnabled_ = true;
+};
+
+}  // namespace vyl::hardware
