@@ -44,6 +44,8 @@ struct ToolbarButton {
     int id;
     bool separatorBefore;
     std::string_view tooltip;
+    // The status-bar hint of a button without a menu item.
+    std::string_view hint = {};
 };
 
 // The menu "EXITMENU" in order: only commands that are built appear.

@@ -31,6 +31,10 @@ Answer QtPrompter::show(const Message& m) {
         qtIcon(m.icon), QString::fromStdString(m.title), QString::fromStdString(m.text),
         m.buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
         m.ownerless ? nullptr : owner_.data());
+    // A warning asks before something is erased or dropped: a stray Enter keeps it.
+    if (m.buttons == Buttons::YesNo && m.icon == Icon::Exclamation) {
+        box.setDefaultButton(QMessageBox::No);
+    }
     int result = box.exec();
     if (m.buttons == Buttons::Ok) {
         return Answer::Ok;

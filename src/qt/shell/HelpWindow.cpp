@@ -22,6 +22,8 @@ struct SharedTopic {
 constexpr SharedTopic kSharedTopics[] = {
     {cmd::Group1, cmd::Group1 + 7, "groups.html"},
     {cmd::DirectoryA, cmd::DirectoryA + 5, "directories.html"},
+    {cmd::Expander1, cmd::MainUnit, "hardware.html"},
+    {cmd::HardwareButton, cmd::HardwareButton, "hardware.html"},
 };
 }  // namespace
 

@@ -13,6 +13,7 @@
 
 #include "comms/CommsCommands.h"
 #include "directories/DirectoryCommands.h"
+#include "hardware/HardwareCommands.h"
 #include "settings/SettingsCommands.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
@@ -36,6 +37,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerDirectoryCommands(*this);
     registerSettingsCommands(*this);
     registerCommsCommands(*this);
+    registerHardwareCommands(*this);
 
     behaviour_.SetUp();
     refreshCommands();
@@ -99,7 +101,9 @@ void MainFrame::buildMenusAndToolbar() {
             bar->addSeparator();
         }
         const auto item = FindMenuItem(button.id);
-        QAction* action = makeAction(button.id, button.tooltip, item ? item->hint : button.tooltip);
+        const std::string_view hint =
+            item ? item->hint : (button.hint.empty() ? button.tooltip : button.hint);
+        QAction* action = makeAction(button.id, button.tooltip, hint);
         action->setObjectName(QString("button%1").arg(button.id));
         action->setIcon(commandIcon(button.id));
         bar->addAction(action);

@@ -146,9 +146,9 @@ TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
     for (const auto& m : MenuItems()) {
         ids.push_back(m.id);
     }
-    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5045, 5001, 5002, 5003, 5004,
-                                     5005,  5006,  5007,  5008,  5009, 5010, 5011, 5012, 5013,
-                                     5014,  5015,  5037,  5000,  2001, 2002, 2009}));
+    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5045, 5041, 5039, 5040, 5001, 5002,
+                                     5003,  5004,  5005,  5006,  5007, 5008, 5009, 5010, 5011, 5012,
+                                     5013,  5014,  5015,  5037,  5000, 2001, 2002, 2009}));
     EXPECT_EQ(FindMenuItem(cmd::Program)->label, "Progra&m");
     EXPECT_EQ(FindMenuItem(cmd::Program)->menu, "");
     EXPECT_EQ(FindMenuItem(cmd::Program)->hint, "Move the database to and from the VYL");
@@ -157,9 +157,41 @@ TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
     EXPECT_EQ(FindMenuItem(cmd::Exit)->label, "E&xit\tAlt+F4");
     EXPECT_EQ(FindMenuItem(cmd::Exit)->hint, "Close down this application.");
     EXPECT_EQ(FindMenuItem(cmd::NewDatabase)->hint, "Create an empty database.");
+    // Every button does what a menu item does, except the hardware button, which has its own
+    // hint.
     for (const auto& t : ToolbarButtons()) {
-        EXPECT_TRUE(FindMenuItem(t.id).has_value()) << t.id;
+        EXPECT_NE(FindMenuItem(t.id).has_value(), !t.hint.empty()) << t.id;
     }
+}
+
+TEST(Commands, HardwareItemsButtonAndFlag) {
+    struct Case {
+        int id;
+        std::string_view label, hint;
+    };
+    const Case cases[] = {
+        {cmd::MainUnit, "&Main Unit", "Configure the hardware modules in the Main Unit."},
+        {cmd::Expander1, "Expander &1", "Configure the hardware modules in Expander 1."},
+        {cmd::Expander2, "Expander &2", "Configure the hardware modules in Expander 2."},
+    };
+    CommandFlags flags;
+    flags.hardware = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto item = FindMenuItem(c.id);
+        ASSERT_TRUE(item.has_value());
+        EXPECT_EQ(item->menu, "H&ardware");
+        EXPECT_EQ(item->label, c.label);
+        EXPECT_EQ(item->hint, c.hint);
+        EXPECT_FALSE(flags.isEnabled(c.id));
+    }
+    EXPECT_FALSE(FindMenuItem(cmd::HardwareButton).has_value());
+    EXPECT_FALSE(flags.isEnabled(cmd::HardwareButton));
+    const auto buttons = ToolbarButtons();
+    ASSERT_GE(buttons.size(), 4u);
+    EXPECT_EQ(buttons[3].id, cmd::HardwareButton);
+    EXPECT_TRUE(buttons[3].separatorBefore);
+    EXPECT_EQ(buttons[3].hint, "Set up the hardware inputs and outputs");
 }
 
 TEST(Commands, GeneralAndGroupsItemsAndButtons) {

@@ -1,0 +1,140 @@
+#include "hardware/HardwareDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "settings/FieldWidgets.h"
+
+namespace vyl::qt {
+
+namespace {
+
+// "SLOT 1" to "SLOT 15" with the slot's last digit as its mnemonic.
+QString rowText(const std::string& text) {
+    QString t = QString::fromStdString(text);
+    t.insert(t.size() - 1, '&');
+    return t;
+}
+
+}  // namespace
+
+HardwareDialog::HardwareDialog(Workspace& ws, Prompter& prompter, std::size_t chassis,
+                               CommandFlags* flags, QWidget* parent)
+    : QDialog(parent), behaviour_(ws, prompter, chassis, flags) {
+    setObjectName("HardwareDialog");
+    setWindowTitle(label(behaviour_.Caption()));
+
+    auto* grid = new QGridLayout;
+    for (std::size_t pos = 0; pos < hardware::kSlotsPerChassis; ++pos) {
+        const int row = int(pos);
+        auto* list = makeList("slotList", hardware::kSlotChoiceNames, this);
+        list->setObjectName(QString("slotList%1").arg(pos));
+        list->setCurrentIndex(int(behaviour_.SlotChoice(pos)));
+        auto* rowLabel = new QLabel(rowText(behaviour_.RowLabel(pos)), this);
+        rowLabel->setBuddy(list);
+        auto* button = new QPushButton("Summary", this);
+        button->setObjectName(QString("slotButton%1").arg(pos));
+        button->setAutoDefault(false);
+        grid->addWidget(rowLabel, row, 0);
+        grid->addWidget(list, row, 1);
+        grid->addWidget(button, row, 2);
+        lists_[pos] = list;
+        buttons_[pos] = button;
+        connect(list, &QComboBox::activated, this,
+                [this, pos](int choice) { cardTypeChosen(pos, choice); });
+        connect(button, &QPushButton::clicked, this, [this, pos] { openCard(pos); });
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    if (behaviour_.HasProcessor()) {
+        processor_ = new QPushButton("&PROCESSOR", this);
+        processor_->setObjectName("processor");
+        processor_->setAutoDefault(false);
+        connect(processor_, &QPushButton::clicked, this, &HardwareDialog::openProcessor);
+        layout->addWidget(processor_, 0, Qt::AlignLeft);
+    }
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    box->button(QDialogButtonBox::Ok)->setObjectName("ok");
+    box->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
+    connect(box, &QDialogButtonBox::accepted, this, &HardwareDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &HardwareDialog::reject);
+    layout->addWidget(box);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    lists_[0]->setFocus();
+}
+
+void HardwareDialog::cardTypeChosen(std::size_t position, int choice) {
+    behaviour_.ChangeCardType(position, static_cast<std::size_t>(std::max(choice, 0)));
+    lists_[position]->setCurrentIndex(int(behaviour_.SlotChoice(position)));
+}
+
+void HardwareDialog::openCard(std::size_t position) {
+    showCardWindow([this, position](hardware::PortDialogRunner& runner) {
+        return behaviour_.OpenCard(position, runner);
+    });
+}
+
+void HardwareDialog::openProcessor() {
+    showCardWindow(
+        [this](hardware::PortDialogRunner& runner) { return behaviour_.OpenProcessor(runner); });
+}
+
+void HardwareDialog::showCardWindow(const HardwareWin::BehaviourFactory& make) {
+    if (!cardWindow_.isNull()) {
+        return;
+    }
+    auto* win = new HardwareWin(make, this);
+    if (win->behaviour() == nullptr) {
+        delete win;
+        return;
+    }
+    if (hook_) {
+        win->setPortDialogHook(hook_);
+    }
+    cardWindow_ = win;
+    connect(win, &HardwareWin::closed, this, [this] {
+        refreshButtons();
+        activateWindow();
+        setFocus();
+    });
+    refreshButtons();
+    win->show();
+    win->activateWindow();
+    win->setFocus();
+}
+
+void HardwareDialog::refreshButtons() {
+    const bool enabled = behaviour_.ButtonsEnabled();
+    for (auto* b : buttons_) {
+        b->setEnabled(enabled);
+    }
+    if (processor_ != nullptr) {
+        processor_->setEnabled(enabled);
+    }
+}
+
+bool HardwareDialog::closeCardWindow() {
+    if (cardWindow_.isNull()) {
+        return true;
+    }
+    return cardWindow_->close();
+}
+
+void HardwareDialog::accept() {
+    if (closeCardWindow() && behaviour_.Ok().close) {
+        QDialog::accept();
+    }
+}
+
+void HardwareDialog::reject() {
+    if (closeCardWindow() && behaviour_.Cancel().close) {
+        QDialog::reject();
+    }
+}
+
+}  // namespace vyl::qt

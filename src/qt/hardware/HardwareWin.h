@@ -1,0 +1,87 @@
+// The card window ("SLOT 7 - DIGITAL INPUT CARD"): the ports of one card as coloured
+// fixed-pitch lines, a menu bar and pop-up menu, and the keys to move and edit.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "hardware/HardwareWinBehaviour.h"
+
+class QMenuBar;
+
+namespace vyl::qt {
+
+class CardListing;
+
+class HardwareWin : public QWidget, private hardware::PortDialogRunner {
+    Q_OBJECT
+  public:
+    // The behaviour is made by the hardware dialog with this window as its dialog runner:
+    // make(runner) is called once, from the constructor.
+    using BehaviourFactory =
+        std::function<std::unique_ptr<hardware::HardwareWinBehaviour>(hardware::PortDialogRunner&)>;
+    HardwareWin(const BehaviourFactory& make, QWidget* parent);
+    ~HardwareWin() override;
+
+    // Null when the hardware dialog refused to open the window (an empty slot).
+    hardware::HardwareWinBehaviour* behaviour() const { return behaviour_.get(); }
+    CardListing* listing() const { return listing_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+
+    // Runs a port dialog; tests replace the modal dialog with their own.
+    using PortDialogHook = std::function<void(hardware::CardDialogBehaviour&)>;
+    void setPortDialogHook(PortDialogHook hook) { hook_ = std::move(hook); }
+
+    void exitAndSave();
+    void cancel();
+    void editLine();
+    void handleKey(hardware::CardKey key);
+    void selectLine(int line);
+    void showLineMenu(int line, const QPoint& globalPos);
+
+  signals:
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void run(hardware::CardDialogBehaviour& dialog) override;
+    void placeWindow();
+
+    std::unique_ptr<hardware::HardwareWinBehaviour> behaviour_;
+    PortDialogHook hook_;
+    QMenuBar* menuBar_;
+    CardListing* listing_;
+    bool closing_ = false;
+};
+
+// The lines: green on black with coloured runs, the selected port black on purple.
+class CardListing : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CardListing(hardware::HardwareWinBehaviour& behaviour, QWidget* parent = nullptr);
+    int lineHeight() const;
+    // The port line at a point, or -1 above the first and below the last.
+    int portAt(const QPoint& pos) const;
+    QRect portRect(int port) const;
+    QSize sizeHint() const override;
+
+  signals:
+    void portClicked(int port);
+    void portDoubleClicked(int port);
+    void portMenu(int port, const QPoint& globalPos);
+    void key(hardware::CardKey key);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    hardware::HardwareWinBehaviour& behaviour_;
+};
+
+}  // namespace vyl::qt
