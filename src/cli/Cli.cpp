@@ -13,6 +13,8 @@
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
 #include "directories/DirectoryListing.h"
+#include "hardware/HardwareDialogBehaviour.h"
+#include "hardware/HardwareListing.h"
 #include "platform/FileStore.h"
 
 namespace vyl::cli {
@@ -133,6 +135,60 @@ int cmdDirectory(Args a, std::ostream& out, std::ostream& err) {
     return kSuccess;
 }
 
+constexpr std::string_view kHardwareUsage = "hardware FILE SLOT [--markers]";
+
+// Prints a card window: slot 1-15 or "cpu", each line 120 characters.
+int cmdHardware(Args a, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> rest(a.begin(), a.end());
+    auto markersOpt = std::find(rest.begin(), rest.end(), "--markers");
+    const bool markers = markersOpt != rest.end();
+    if (markers) {
+        rest.erase(markersOpt);
+    }
+    if (rest.size() != 2) {
+        err << "Usage: vylctl " << kHardwareUsage << "\n";
+        return kUsage;
+    }
+    std::string slot = rest[1];
+    std::transform(slot.begin(), slot.end(), slot.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::size_t slotIndex = kProcessorSlotIndex;
+    if (slot != "cpu") {
+        const bool digits = !slot.empty() && slot.size() <= 2 &&
+                            std::all_of(slot.begin(), slot.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
+        const int number = digits ? std::stoi(slot) : 0;
+        if (number < 1 || number > 15) {
+            err << "vylctl: SLOT must be 1 to 15 or cpu\n";
+            return kUsage;
+        }
+        slotIndex = static_cast<std::size_t>(number - 1);
+    }
+    DiskFileStore files;
+    ConfigImage image;
+    auto error = ReadDataFile(files, rest[0], image);
+    if (!error.empty()) {
+        err << "vylctl: " << rest[0] << ": " << trimmed(error) << "\n";
+        return kFailure;
+    }
+    // As the chassis dialog opens it: a slot whose list shows EMPTY has no card window.
+    const std::uint8_t card =
+        slotIndex == kProcessorSlotIndex
+            ? hardware::card::Processor
+            : hardware::CardOfSlotChoice(hardware::SlotChoiceOf(image.cardTypeOfSlot(slotIndex)));
+    if (card == hardware::card::Empty) {
+        err << hardware::HardwareDialogBehaviour::kEmptySlot << "\n";
+        return kFailure;
+    }
+    for (const auto& line :
+         hardware::CardWindowLines(card, hardware::ReadSlotPorts(image, slotIndex))) {
+        std::string shown = markers ? line : hardware::StripMarkers(line);
+        shown.resize(hardware::kListingWidth, ' ');
+        out << shown << "\n";
+    }
+    return kSuccess;
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
         {"new", "new FILE", "write a new, empty database to FILE", 1, cmdNew},
@@ -140,6 +196,9 @@ const std::vector<Command>& commands() {
          "read the data file IN as Open does and save it, repaired, to OUT", 2, cmdNormalise},
         {"directory", "directory FILE LETTER",
          "print directory LETTER (A to F) as the directory window lists it", 2, cmdDirectory},
+        {"hardware", "hardware FILE SLOT",
+         "print the card window of SLOT (1 to 15, or cpu) as the hardware editor lists it",
+         kAnyCount, cmdHardware},
         {"write", "write FILE", "write the database in FILE to the unit", 1, cmdWrite, true},
         {"read", "read FILE", "read the unit's database into FILE (written only on success)", 1,
          cmdRead, true},
@@ -170,6 +229,7 @@ void printHelp(std::ostream& out) {
            "                         /dev/ttyUSB0 or the pseudo-terminal vyl-unit-sim prints;\n"
            "                         without it, the port chosen in VYL.cfg as mapped by\n"
            "                         VYL.ports (see README)\n"
+           "  --markers              (hardware) keep the colour marks (< > @ ^) in the lines\n"
            "  --help                 show this help and exit\n"
            "  --version              show the version and exit\n\n"
            "Exit status: 0 success, 1 refused input or failed operation, 2 usage error.\n";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,66 @@ TEST_F(Cli, DirectoryPrintsTheWindowListing) {
         EXPECT_EQ(out.str(), c.out);
     }
     EXPECT_EQ(run({"directory", path("none.dat"), "A"}), 1);
+    EXPECT_NE(err.str().find("CANNOT OPEN FILE"), std::string::npos);
+}
+
+TEST_F(Cli, HardwarePrintsTheCardWindowLinesAt120Characters) {
+    ConfigImage image;
+    CreateData create(image);
+    image.setCardTypeOfSlot(6, 0x10);
+    for (std::size_t p = 0; p < 16; ++p) {
+        image.port(6, p).set(port::debounce, 100);
+    }
+    image.port(6, 1).set(port::portMode, 0x81);
+    image.port(6, 1).set(port::interval, 50);
+    image.setCardTypeOfSlot(7, 0x60);  // an unknown code shows as EMPTY
+    write("h.dat", std::vector<std::uint8_t>(image.fileBytes().begin(), image.fileBytes().end()));
+    auto pad = [](std::string s) {
+        s.resize(120, ' ');
+        return s + "\n";
+    };
+
+    ASSERT_EQ(run({"hardware", path("h.dat"), "7"}), 0) << err.str();
+    std::string lines = out.str();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 18);
+    EXPECT_EQ(lines.substr(0, 242),
+              pad(" ADDRESS  TYPE          DEBOUNCE    INPUT TYPE") + pad(""));
+    EXPECT_NE(
+        lines.find(pad("   2      WATCHDOG    1000 msec    High to Low       500 msec Timer")),
+        std::string::npos);
+    EXPECT_NE(lines.find(pad("  16      DIGITAL     1000 msec    Normally Open   ")),
+              std::string::npos);
+
+    ASSERT_EQ(run({"hardware", path("h.dat"), "7", "--markers"}), 0);
+    EXPECT_NE(out.str().find(pad("   2      WATCHDOG  >  1000 msec    ^High to Low    @   500 msec "
+                                 "Timer^")),
+              std::string::npos);
+
+    ASSERT_EQ(run({"hardware", path("h.dat"), "CPU"}), 0);
+    EXPECT_EQ(out.str(), pad(" ADDRESS  TYPE         ") + pad("") + pad("   1      POWER SUPPLY ") +
+                             pad("   2      TEMPERATURE  ") + pad("   3      AUDIO MONITOR"));
+
+    struct Case {
+        std::string slot;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"1", 1, "A card type has not been selected for this slot.\n"},
+        {"8", 1, "A card type has not been selected for this slot.\n"},
+        {"0", 2, "vylctl: SLOT must be 1 to 15 or cpu\n"},
+        {"16", 2, "vylctl: SLOT must be 1 to 15 or cpu\n"},
+        {"7a", 2, "vylctl: SLOT must be 1 to 15 or cpu\n"},
+        {"", 2, "vylctl: SLOT must be 1 to 15 or cpu\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        EXPECT_EQ(run({"hardware", path("h.dat"), c.slot}), c.status);
+        EXPECT_EQ(err.str(), c.err);
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(run({"hardware", path("h.dat")}), 2);
+    EXPECT_EQ(run({"hardware", path("none.dat"), "3"}), 1);
     EXPECT_NE(err.str().find("CANNOT OPEN FILE"), std::string::npos);
 }
 
