@@ -1,0 +1,57 @@
+// A point's type as the hardware set-up makes it, and the values a point gets for its type:
+// the defaults written when a point is attached to a source or its type changes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "database/ConfigImage.h"
+
+namespace vyl::points {
+
+inline ConstRecordRef AsConst(RecordRef rec) {
+    return ConstRecordRef(rec.bytes());
+}
+
+// The card type of the slot a point names: slots 1-16 read the card-type table; any other
+// slot byte (0, a Modbus register, a damaged byte) names no card and reads as empty.
+std::uint8_t SourceCardType(const ConfigImage& image, std::uint8_t slot);
+
+// The port record a point names, when its slot (1-16) and port (0-15) lie inside the
+// hardware block; nothing otherwise, so that a damaged byte never reaches another record.
+std::optional<ConstRecordRef> SourcePort(const ConfigImage& image, std::uint8_t slot,
+                                         std::uint8_t port);
+
+// The type the hardware gives a used point. Modbus types are kept; a point whose slot names no
+// card, or whose port lies outside the slot's 16 port records, or whose card cannot carry it,
+// gets 0 (listed as unused, its bytes kept).
+std::uint8_t derivePointType(ConstRecordRef point, const ConfigImage& image);
+
+// Writes the defaults of a type and sets pointType; fields a type does not name keep their
+// values. portArgument is the point's port for the RF types (the sensor and range are read
+// from that port of the point's slot) and 0 (degrees C) or 1 (degrees F) for temperature.
+void applyTypeDefaults(RecordRef point, std::uint8_t type, std::uint8_t portArgument,
+                       const ConfigImage& image);
+
+// Derives the type of a used point and, when it differs from the stored one and is not 0,
+// applies that type's defaults (which leave the point disabled). Returns the type to list.
+// An unused point (type 0) is left alone.
+std::uint8_t ApplyDerivedType(RecordRef point, const ConfigImage& image);
+
+// The defaults applied after the user chose a new source for a point: by its new type, with
+// the point's own port for forward power and VSWR. Types no source can give are left alone.
+void ApplySourceDefaults(RecordRef point, const ConfigImage& image);
+
+// RF power sensors, by the sensor code of an RF input's portMode.
+namespace sensor {
+inline constexpr std::uint8_t Celwave500 = 0;
+inline constexpr std::uint8_t Decibel1000 = 1;
+inline constexpr std::uint8_t Sinclair206 = 2;
+inline constexpr std::uint8_t Sinclair306 = 3;
+inline constexpr std::uint8_t Sinclair406 = 4;
+inline constexpr std::uint8_t Zetron100 = 5;
+inline constexpr std::uint8_t Zetron400 = 6;
+inline constexpr std::uint8_t Decibel350 = 7;
+}  // namespace sensor
+
+}  // namespace vyl::points
