@@ -193,6 +193,11 @@ std::int32_t BinMaxValue(const AnalogEntry& entry);
 // binMin is signed except in an unsigned Modbus range.
 std::int32_t BinMinValue(const AnalogEntry& entry);
 
+// A read-only view of a record the caller may write.
+inline ConstRecordRef ReadOnly(RecordRef record) {
+    return ConstRecordRef(std::span<const std::uint8_t>(record.bytes()));
+}
+
 // The analog fields of a point record into a fresh entry (no texts yet).
 AnalogEntry LoadAnalogEntry(ConstRecordRef point);
 // Writes the calibration fields (counts, scaled values, scale code, ratio as three bytes) of
