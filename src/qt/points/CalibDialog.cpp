@@ -23,6 +23,8 @@ CalibDialog::CalibDialog(points::AnalogEntry& entry, ConstRecordRef point, Works
     : QDialog(parent), behaviour_(entry, point, ws, files, prompter) {
     setObjectName("CalibDialog");
     setWindowTitle(label(behaviour_.caption));
+    // Room for the whole caption beside the frame buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
 
     auto* binary = new QGroupBox("Binary Values", this);
     auto* binaryLayout = new QGridLayout(binary);

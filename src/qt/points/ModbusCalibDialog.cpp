@@ -18,6 +18,8 @@ ModbusCalibDialog::ModbusCalibDialog(points::AnalogEntry& entry, Prompter& promp
     : QDialog(parent), behaviour_(entry, prompter) {
     setObjectName("ModbusCalibDialog");
     setWindowTitle(label(ModbusCalibDialogBehaviour::kCaption));
+    // Room for the whole caption beside the frame buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
 
     auto* binary = new QGroupBox("Binary Values", this);
     auto* binaryLayout = new QGridLayout(binary);
