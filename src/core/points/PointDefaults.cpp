@@ -49,7 +49,9 @@ constexpr DefaultRow kFwdZetron100   {13107,   52428,    1000,  13631,    0x0004
 constexpr DefaultRow kFwdZetron400   {3276,    52428,    4000,  3800,     0x001388, 51904,     0,     52428, 250,     4000,     1,  no};
 constexpr DefaultRow kFwdDecibel350  {4681,    65535,    3500,  11234,    0x000DAC, 40258,     0,     65535, 250,     3500,     1,  no};
 
-// Reflected power, by sensor (and range).
+// Reflected power, by sensor (and range). The Decibel 350 W row writes the forward row's
+// 350.0 W maximum: its high setpoint count 46811 is 250.0 W on exactly that range, and a
+// maximum left from an earlier kind of point would make its setpoints read wrongly.
 constexpr DefaultRow kRefCelwave500  {0,       3276,     5000,  655,      0x001388, 2621,      0,     65535, 0,       250,      1,  no};
 constexpr DefaultRow kRefDecibel1000 {0,       1638,     9999,  0,        0x00270F, 983,       0,     65535, 0,       250,      1,  no};
 constexpr DefaultRow kRefSinclair306Low {0,    15723,    2000,  628,      0x000824, 15095,     0,     62883, 0,       500,      2,  0};
@@ -57,7 +59,7 @@ constexpr DefaultRow kRefSinclairLow {0,       16384,    2000,  655,      0x0007
 constexpr DefaultRow kRefSinclairFull{0,       1654,     9900,  655,      0x0026AC, 999,       0,     65535, 0,       250,      1,  0};
 constexpr DefaultRow kRefZetron100   {0,       13107,    1000,  524,      0x0004E2, 12583,     0,     52428, 0,       250,      1,  0};
 constexpr DefaultRow kRefZetron400   {0,       3276,     4000,  524,      0x001388, 2752,      0,     52428, 0,       250,      1,  0};
-constexpr DefaultRow kRefDecibel350  {0,       46811,    no,    11234,    0x000D7F, 40258,     0,     65535, 0,       2500,     1,  no};
+constexpr DefaultRow kRefDecibel350  {0,       46811,    3500,  11234,    0x000D7F, 40258,     0,     65535, 0,       2500,     1,  no};
 // clang-format on
 
 std::int16_t asStored(std::int32_t v) {
