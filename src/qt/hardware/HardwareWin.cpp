@@ -135,6 +135,9 @@ void CardListing::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Enter:
             emit key(CardKey::Enter);
             return;
+        case Qt::Key_Escape:
+            emit cancelRequested();
+            return;
         case Qt::Key_Up:
             emit key(CardKey::Up);
             return;
@@ -198,6 +201,7 @@ HardwareWin::HardwareWin(const BehaviourFactory& make, QWidget* parent)
     });
     connect(listing_, &CardListing::portMenu, this, &HardwareWin::showLineMenu);
     connect(listing_, &CardListing::key, this, &HardwareWin::handleKey);
+    connect(listing_, &CardListing::cancelRequested, this, &HardwareWin::cancel);
     placeWindow();
 }
 

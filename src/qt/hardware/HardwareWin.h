@@ -73,6 +73,8 @@ class CardListing : public QWidget {
     void portDoubleClicked(int port);
     void portMenu(int port, const QPoint& globalPos);
     void key(hardware::CardKey key);
+    // Esc: the window's Cancel.
+    void cancelRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

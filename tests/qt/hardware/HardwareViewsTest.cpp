@@ -127,6 +127,20 @@ TEST_F(HardwareViews, PickACardOpenItsWindowEditAPortAndSave) {
     EXPECT_TRUE(ws.dataChanged);
 }
 
+TEST_F(HardwareViews, EscClosesAnUnchangedCardWindow) {
+    Fit(4, hardware::card::DigitalInput, 0);
+    HardwareDialog dialog(ws, prompter, 0, &flags);
+    dialog.open();
+    ASSERT_TRUE(waitFor([&] { return dialog.isVisible(); }));
+    QTest::mouseClick(dialog.slotButton(4), Qt::LeftButton);
+    HardwareWin* win = dialog.cardWindow();
+    ASSERT_NE(win, nullptr);
+    QTest::keyClick(win->listing(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return dialog.cardWindow() == nullptr; }));
+    EXPECT_TRUE(prompter.texts().empty());
+    dialog.reject();
+}
+
 TEST_F(HardwareViews, ClosingTheChassisDialogClosesAnEditedCardWindowFirst) {
     Fit(0, hardware::card::DigitalInput, 0);
     HardwareDialog dialog(ws, prompter, 0, &flags);
