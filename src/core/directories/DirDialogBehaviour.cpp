@@ -69,8 +69,9 @@ void DirDialogBehaviour::Delete() {
         return;
     }
     if (selected_ == 0) {
-        if (prompter_.show(warningBox("Deleting the first entry will clear the entire directroy "
-                                      "line - Proceed?.")) == Answer::Yes) {
+        if (prompter_.show(erasingQuestion(
+                warningBox("Deleting the first entry will clear the entire directroy "
+                           "line - Proceed?."))) == Answer::Yes) {
             working_.commands.fill(DirCommand::None);
             working_.values.fill(std::string());
         }

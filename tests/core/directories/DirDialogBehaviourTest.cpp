@@ -116,7 +116,7 @@ TEST_F(DirDialog, Delete) {
                   (Message{"Warning",
                            "Deleting the first entry will clear the entire directroy line - "
                            "Proceed?.",
-                           Icon::Exclamation, Buttons::YesNo}));
+                           Icon::Exclamation, Buttons::YesNo, false, /*defaultNo=*/true}));
         EXPECT_EQ(LineText(dialog->Working()), answer == Answer::Yes ? "" : "P1Q2V");
     }
 
@@ -214,7 +214,7 @@ TEST(CopyDirDialog, SelectionAndCopy) {
     EXPECT_EQ(prompter.shown.back(),
               (Message{"Warning",
                        "The contents of Directory C will be replaced with Directory A - Proceed?",
-                       Icon::Exclamation, Buttons::YesNo}));
+                       Icon::Exclamation, Buttons::YesNo, false, /*defaultNo=*/true}));
     EXPECT_EQ(text(2), "RQ1&");
     EXPECT_TRUE(ws.dataChanged);
 
