@@ -101,13 +101,21 @@ TEST(DirDialogView, ARefusedLineFocusesTheOffendingValue) {
     EXPECT_EQ(dialog.valueField(1)->selectedText(), "300");
     EXPECT_FALSE(dialog.result().confirmed);
 
-    // Cancel after a change asks first.
+    // Typing alone is no change for Cancel; a command button's is.
     dialog.valueField(1)->setText("30");
-    prompter.discardAnswers = {DiscardAnswer::Discard};
     QTest::mouseClick(dialog.findChild<QPushButton*>("cancel"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(prompter.discardSubjects, std::vector<std::string>{"this Directory line"});
+    EXPECT_TRUE(prompter.discardSubjects.empty());
     EXPECT_FALSE(dialog.result().confirmed);
+
+    DirDialog again(line, 1, 4, prompter);
+    again.open();
+    again.positionButton(2)->click();
+    QTest::mouseClick(again.commandButton(DirCommand::Voice), Qt::LeftButton);
+    prompter.discardAnswers = {DiscardAnswer::Discard};
+    QTest::mouseClick(again.findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(prompter.discardSubjects, std::vector<std::string>{"this Directory line"});
 }
 
 TEST(CopyDirDialogView, GroupsExcludeEachOtherAndCopyAsks) {
