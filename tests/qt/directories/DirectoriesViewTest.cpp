@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include "Fakes.h"
@@ -261,7 +262,11 @@ TEST_F(FrameWithDirectories, DirectoryWindowsSwitchTheOtherCommands) {
 
     frame->commandAction(cmd::DirectoryA + 2)->trigger();
     ASSERT_EQ(windows().size(), 2);
-    EXPECT_EQ(windows()[1]->pos() - windows()[0]->pos(), QPoint(10, 10));
+    // Offset by at least 10 pixels, and enough to keep the first one's title in view.
+    const int bar =
+        windows()[0]->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows()[0]);
+    const int step = std::max(10, bar);
+    EXPECT_EQ(windows()[1]->pos() - windows()[0]->pos(), QPoint(step, step));
 
     // Cancel on an unchanged window closes it without a question.
     windows()[0]->widget()->findChild<QAction*>("cancel")->trigger();
