@@ -32,7 +32,10 @@ class CentreOnShow : public QObject {
   public:
     CentreOnShow(QWidget* dialog, QWidget* over) : QObject(dialog), over_(over) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && over_ && watched == parent()) {
+        // A message box settles its size in its own show handling, after this filter.
+        const bool sized =
+            event->type() == QEvent::Resize && static_cast<QWidget*>(watched)->isVisible();
+        if ((event->type() == QEvent::Show || sized) && over_ && watched == parent()) {
             auto* d = static_cast<QWidget*>(watched);
             const QPoint centre = over_->mapToGlobal(over_->rect().center());
             d->move(centre - QPoint(d->width() / 2, d->height() / 2));
