@@ -18,6 +18,7 @@
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
 #include "shell/Icons.h"
+#include "shell/RadioFocus.h"
 #include "shell/TitleWidth.h"
 #include "shell/VYLAboutDlg.h"
 
@@ -47,6 +48,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     scheduleStartupMessages();
     qApp->installEventFilter(this);
     qApp->installEventFilter(new TitleWidthGuard(this));
+    qApp->installEventFilter(new RadioFocus(this));
 }
 
 MainFrame::~MainFrame() {

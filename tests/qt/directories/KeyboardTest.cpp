@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -98,6 +100,11 @@ TEST_F(KeyboardOnly, DirectoryLineEnteredAndSaved) {
     auto* win = qobject_cast<DirWin*>(frame->baseWindow()->subWindowList()[0]->widget());
     ASSERT_NE(win, nullptr);
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == win->listing(); }));
+    // Wide enough for the longest line, where the frame has the room.
+    auto* scroll = win->findChild<QScrollArea*>();
+    EXPECT_GE(scroll->width(), win->listing()->minimumWidth() +
+                                   scroll->verticalScrollBar()->sizeHint().width() +
+                                   2 * scroll->frameWidth());
 
     bool drove = false;
     QTimer::singleShot(0, [&] {

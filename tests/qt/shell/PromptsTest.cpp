@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <functional>
 
 #include "Fakes.h"
@@ -201,6 +203,29 @@ TEST_F(Prompts, WindowsAreAsWideAsTheirTitles) {
     const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
     EXPECT_GT(TitleWidth(&dialog), fm.horizontalAdvance("DATA PORT SETTINGS"));
     dialog.reject();
+}
+
+TEST_F(Prompts, TabbingIntoARadioGroupFocusesItsCheckedButton) {
+    QDialog dialog(frame.get());
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* before = new QLineEdit(&dialog);
+    layout->addWidget(before);
+    QRadioButton* radios[3];
+    for (auto*& r : radios) {
+        r = new QRadioButton("R", &dialog);
+        layout->addWidget(r);
+    }
+    auto* after = new QLineEdit(&dialog);
+    layout->addWidget(after);
+    radios[2]->setChecked(true);
+    dialog.show();
+    ASSERT_TRUE(activate(&dialog));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), radios[2]);
+    after->setFocus();
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), radios[2]);
 }
 
 TEST_F(Prompts, HelpOpensCentredBelowTheMenuAndToolbar) {
