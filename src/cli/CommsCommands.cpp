@@ -74,7 +74,15 @@ class StreamPrompter : public Prompter {
     explicit StreamPrompter(std::ostream& err) : err_(err) {}
     Answer show(const Message& m) override {
         err_ << "vylctl: " << trimmed(m.text) << "\n";
-        return m.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+        switch (m.buttons) {
+            case Buttons::YesNo:
+                return Answer::Yes;
+            case Buttons::YesNoCancel:
+                return Answer::Cancel;
+            case Buttons::Ok:
+                break;
+        }
+        return Answer::Ok;
     }
     DiscardAnswer confirmDiscard(const std::string&) override { return DiscardAnswer::Keep; }
 

@@ -136,8 +136,12 @@ void Unit::replyLow(std::uint8_t c, Bytes& out) {
 
 Bytes Unit::receive(std::span<const std::uint8_t> bytes, Speed lineSpeed, std::int64_t nowMs) {
     Bytes out;
-    // A pause mid-frame or a change of speed means the partial frame will never be finished.
-    if (lineSpeed != rxSpeed_ || nowMs - lastByteMs_ > 1000) {
+    // A pause mid-frame or a change of speed means the partial frame will never be finished;
+    // a database frame given up that way ends the write, so what follows is read as commands.
+    if (lineSpeed != rxSpeed_ || nowMs - lastByteMs_ > kInterByteTimeoutMs) {
+        if (!rx_.empty() && state_ == State::AwaitLowDb) {
+            state_ = State::Idle;
+        }
         rx_.clear();
     }
     rxSpeed_ = lineSpeed;

@@ -50,6 +50,9 @@ struct UnitOptions {
 
 class Unit {
   public:
+    // Silence after which a frame that has not arrived whole is given up.
+    static constexpr std::int64_t kInterByteTimeoutMs = 1000;
+
     explicit Unit(UnitOptions options = {});
 
     ConfigImage database;

@@ -40,12 +40,13 @@ bool VirtualLink::write(std::span<const std::uint8_t> bytes, std::int64_t deadli
     bytesWritten += static_cast<std::int64_t>(bytes.size());
     if (recordWrites) {
         // A frame written in pieces without a pause is kept as one.
-        if (!writes.empty() && writes.back().baud == baud_ &&
-            lastWriteEndUs_ ==
-                clock_.nowUs() - static_cast<std::int64_t>(bytes.size()) * byteUs()) {
+        const std::int64_t startUs =
+            clock_.nowUs() - static_cast<std::int64_t>(bytes.size()) * byteUs();
+        if (!writes.empty() && writes.back().baud == baud_ && lastWriteEndUs_ == startUs) {
             writes.back().bytes.insert(writes.back().bytes.end(), bytes.begin(), bytes.end());
+            writes.back().endUs = done;
         } else {
-            writes.push_back({baud_, comms::Bytes(bytes.begin(), bytes.end())});
+            writes.push_back({baud_, comms::Bytes(bytes.begin(), bytes.end()), startUs, done});
         }
         lastWriteEndUs_ = done;
     }
@@ -56,6 +57,11 @@ bool VirtualLink::write(std::span<const std::uint8_t> bytes, std::int64_t deadli
 
 comms::ReadResult VirtualLink::readByte(std::uint8_t& byte, std::int64_t deadlineMs) {
     if (!open_) {
+        return comms::ReadResult::Error;
+    }
+    if (failReadsFromByte >= 0 && bytesRead >= failReadsFromByte && failReads > 0) {
+        --failReads;
+        ++readErrors;
         return comms::ReadResult::Error;
     }
     const std::int64_t deadlineUs = deadlineMs * 1000;

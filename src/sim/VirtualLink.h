@@ -48,13 +48,21 @@ class VirtualLink : public comms::SerialPort {
     std::int64_t wireUs = 0;
     std::int64_t bytesWritten = 0;
     std::int64_t bytesRead = 0;
-    // Every write, with the baud rate it went out at.
+    // Every write, with the baud rate it went out at and when its first byte started and its
+    // last byte ended on the line.
     struct Sent {
         int baud;
         comms::Bytes bytes;
+        std::int64_t startUs = 0;
+        std::int64_t endUs = 0;
     };
     std::vector<Sent> writes;
     bool recordWrites = true;
+    // Read errors: once `failReadsFromByte` bytes have been read, the next `failReads` reads
+    // fail (a line error, or a port that keeps failing).
+    std::int64_t failReadsFromByte = -1;
+    int failReads = 0;
+    int readErrors = 0;
 
   private:
     std::int64_t byteUs() const { return 10'000'000 / baud_; }

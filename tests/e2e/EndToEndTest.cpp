@@ -31,10 +31,12 @@ void writeFile(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
 }
 
 // Runs vylctl in the folder and returns its exit status; its output goes to `log`.
-int vylctl(const fs::path& dir, const std::string& args, std::string* log = nullptr) {
+// `prefix` runs it under another command (such as `timeout`).
+int vylctl(const fs::path& dir, const std::string& args, std::string* log = nullptr,
+           const std::string& prefix = "") {
     const fs::path out = dir / "vylctl.log";
-    const std::string cmd = "cd '" + dir.string() + "' && '" + VYLCTL_PATH + "' " + args + " > '" +
-                            out.string() + "' 2>&1";
+    const std::string cmd = "cd '" + dir.string() + "' && " + prefix + "'" + VYLCTL_PATH + "' " +
+                            args + " > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     if (log != nullptr) {
         auto bytes = readFile(out);
@@ -130,6 +132,44 @@ TEST_F(EndToEnd, MissingPortFailsPlainly) {
     std::string log;
     EXPECT_EQ(vylctl(dir, "voices clear --port /dev/nonexistent-vyl-port", &log), 1);
     EXPECT_NE(log.find("Error opening COM port"), std::string::npos) << log;
+}
+
+std::string lastLine(const std::string& log) {
+    std::string t = log;
+    while (!t.empty() && t.back() == '\n') {
+        t.pop_back();
+    }
+    return t.substr(t.rfind('\n') + 1);
+}
+
+// A unit that does not answer, or a Ctrl+C, ends with a last line that says what happened.
+TEST_F(EndToEnd, FailedOrInterruptedOperationsSaySoLast) {
+    const ConfigImage image = siteImage();
+    writeFile(dir / "site.dat", {image.fileBytes().begin(), image.fileBytes().end()});
+    struct Case {
+        const char* name;
+        std::string command;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"silent unit, write", "write site.dat",
+         "vylctl: Communications Failure - Check connection."},
+        {"Ctrl+C, read", "read back.dat", "vylctl: Cancelled - nothing was changed."},
+        {"Ctrl+C, write", "write site.dat", "vylctl: Cancelled."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulator unit(VYL_UNIT_SIM_PATH,
+                       {"--image", (dir / "unit.dat").string(), "--fault", "silent"});
+        const bool interrupt = std::string(c.name).rfind("Ctrl+C", 0) == 0;
+        const std::string args = c.command + " --port " + unit.port;
+        std::string log;
+        EXPECT_EQ(vylctl(dir, args, &log, interrupt ? "timeout --preserve-status -s INT 1 " : ""),
+                  1)
+            << log;
+        EXPECT_EQ(lastLine(log), c.last) << log;
+        EXPECT_FALSE(fs::exists(dir / "back.dat"));
+    }
 }
 
 }  // namespace

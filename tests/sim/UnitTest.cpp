@@ -67,5 +67,30 @@ TEST(Unit, FrameSplitAcrossReadsAndJunkBeforeIt) {
               comms::HighFrame(comms::kFromUnit, code::Ack, 10000));
 }
 
+// The unit counts the bytes of the low-speed database frame: what arrives before the frame is
+// whole is taken as part of it, unless the line was silent for its inter-byte time-out.
+TEST(Unit, CutDatabaseFrameHidesWhatFollowsUntilTheLineRests) {
+    struct Case {
+        std::int64_t silenceMs;
+        bool endSignalSeen;
+    };
+    const Case cases[] = {
+        {0, false}, {Unit::kInterByteTimeoutMs, false}, {Unit::kInterByteTimeoutMs + 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silenceMs);
+        Unit unit;
+        unit.receive(comms::LowFrame(comms::kFromSystem, code::WriteDatabase), Speed::Low, 0);
+        const comms::Bytes frame(comms::kLowDatabaseSize, 0x01);
+        comms::Bytes cut(frame.begin(), frame.begin() + 10032);
+        cut[0] = comms::kStart;
+        cut[1] = comms::kFromSystem;
+        unit.receive(cut, Speed::Low, 100);
+        unit.receive(comms::LowFrame(comms::kFromSystem, code::LinkRequest), Speed::Low,
+                     100 + c.silenceMs);
+        EXPECT_EQ(unit.seen.lowCommands[code::LinkRequest], c.endSignalSeen ? 1 : 0);
+        EXPECT_EQ(unit.seen.dataPacketsReceived, 0);
+    }
+}
+
 }  // namespace
 }  // namespace vyl::sim

@@ -83,6 +83,10 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame) {
     if (!port_.isOpen()) {
         return false;
     }
+    // Not cut short by a cancel: this wait is what makes the cancel safe for the unit.
+    while (clock_.nowMs() < quietUntilMs_) {
+        clock_.waitUntil(std::min(quietUntilMs_, clock_.nowMs() + kSliceMs));
+    }
     const std::int64_t start = clock_.nowMs();
     const std::int64_t perByte = speed_ == Speed::High ? 2 : 12;
     const std::int64_t limit = speed_ == Speed::High ? 500 : 100;
@@ -92,8 +96,11 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame) {
     std::int64_t shownTenths = 0;
     std::size_t done = 0;
     while (done < frame.size()) {
-        // A cancel stops a long frame between pieces; a short one always goes out whole.
-        if (done > 0 && cancelled()) {
+        if (done > 0 && speed_ == Speed::Low && cancelled()) {
+            // What the driver still holds of the frame is dropped, so the silence starts now.
+            port_.purge();
+            // One more millisecond for the part of the current one already gone.
+            quietUntilMs_ = clock_.nowMs() + kCutFrameSilenceMs + 1;
             return false;
         }
         const std::size_t n = std::min(piece, frame.size() - done);
@@ -128,7 +135,6 @@ bool Link::ReceiveFrame(std::uint8_t expected) {
     // arrive within its window plus twice its line time.
     const std::int64_t cap = deadline + 2 * wireMs(length) + 1000;
     int shownPercent = 0;
-    bool portFailed = false;
 
     while (rx_.size() < length && !cancelled()) {
         const std::int64_t now = clock_.nowMs();
@@ -139,8 +145,9 @@ bool Link::ReceiveFrame(std::uint8_t expected) {
         std::uint8_t b = 0;
         const ReadResult r = port_.readByte(b, std::min(until, now + kSliceMs));
         if (r == ReadResult::Error) {
-            portFailed = true;
-            break;
+            // The port has reset its error state; read on within the same deadlines.
+            clock_.waitUntil(std::min(until, clock_.nowMs() + kReadErrorPauseMs));
+            continue;
         }
         if (r == ReadResult::Timeout) {
             continue;
@@ -172,7 +179,7 @@ bool Link::ReceiveFrame(std::uint8_t expected) {
         }
     }
     if (rx_.size() < length) {
-        if (dbFrame && !cancelled() && !portFailed) {
+        if (dbFrame && !cancelled()) {
             error_ = {ReceiveError::Kind::Short, length - rx_.size()};
         }
         return false;
@@ -260,8 +267,10 @@ LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
             }
             progress_.setStatus(std::string(text::NoResponse) + std::to_string(retry));
             if (retry >= lowLimit) {
+                // A write gives up without the failure text in its progress dialog, but the
+                // Program dialog still has to say that nothing was written.
+                progress_.setProgramStatus(std::string(text::CommsFailure));
                 if (rules == LinkRules::Read) {
-                    progress_.setProgramStatus(std::string(text::CommsFailure));
                     progress_.setStatus(std::string(text::CommsFailure));
                 }
                 return LinkResult::NoLink;
@@ -276,9 +285,15 @@ LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
 }
 
 void Link::EndOperation() {
+    const bool closedFirst = cancelled();
+    if (closedFirst) {
+        progress_.closeDialog();
+    }
     SendCommand(code::LinkRequest);
     Wait(1000);
-    progress_.closeDialog();
+    if (!closedFirst) {
+        progress_.closeDialog();
+    }
     Purge();
 }
 

@@ -36,6 +36,14 @@ class Link {
   public:
     // Upper bound on answers with an unexpected code while one request is outstanding.
     static constexpr int kMaxUnexpectedReplies = 8;
+    // Silence on the line after a frame was cut short by a cancel, before anything else is
+    // sent: the longest inter-byte time-out this link is set to (the port's 2,000 ms read
+    // interval) plus 1,000 ms, so that a unit still counting the cut frame's bytes has given
+    // it up and reads what follows as a new frame.
+    static constexpr std::int64_t kCutFrameSilenceMs = 3000;
+    // Pause after a failed read before reading on, so that a port that keeps failing does not
+    // spin until the deadline.
+    static constexpr std::int64_t kReadErrorPauseMs = 10;
 
     Link(SerialPort& port, Clock& clock, Progress& progress, Prompter& prompter,
          const std::atomic<bool>& cancel)
@@ -50,11 +58,16 @@ class Link {
     void SetHighSpeed();
     void SetLowSpeed();
     void SendCommand(std::uint8_t code, std::uint16_t value = kPlainValue);
+    // A cancel cuts only a low-speed frame (about 47 s for the database); a high-speed frame,
+    // at most about a second, always goes out whole. After a cut the next frame waits for
+    // the line to have been silent for kCutFrameSilenceMs.
     bool SendFrame(std::span<const std::uint8_t> frame);
     // Receives one frame and checks it. 0x20 expects a high-speed data packet, 0x22 the
     // low-speed database frame, any other code a command-sized reply carrying that code.
     bool ReceiveFrame(std::uint8_t expected);
     LinkResult EstablishLink(const std::string& device, LinkRules rules);
+    // After a cancel the progress dialog closes first: the screen ends at once even when the
+    // line still has to rest before the end signal.
     void EndOperation();
 
     // Drops stale input and output before an operation starts and after it ends.
@@ -74,6 +87,8 @@ class Link {
 
     // Time spent in waits the protocol prescribes, for the benchmark's floor.
     std::int64_t prescribedWaitMs() const { return prescribedWaitMs_; }
+    // When the last frame was cut short: no byte goes out before this time.
+    std::int64_t quietUntilMs() const { return quietUntilMs_; }
 
   private:
     std::int64_t wireMs(std::size_t bytes) const;
@@ -90,6 +105,7 @@ class Link {
     std::optional<std::uint8_t> replyCode_;
     std::optional<std::size_t> requestedPacket_;
     std::int64_t prescribedWaitMs_ = 0;
+    std::int64_t quietUntilMs_ = 0;
 };
 
 }  // namespace vyl::comms

@@ -43,7 +43,7 @@ PgmDialogBehaviour::PgmDialogBehaviour(Workspace& ws, Platform platform, PortMap
     : ws_(ws),
       p_(platform),
       ports_(std::move(ports)),
-      progress_(platform.progress, programStatus_),
+      progress_(platform.progress, programStatus_, cancel_, cancelText_),
       link_(platform.port, platform.clock, progress_, platform.prompter, cancel_) {}
 
 void PgmDialogBehaviour::SelectPort(std::size_t index) {
@@ -58,10 +58,22 @@ void PgmDialogBehaviour::setProgramStatus(std::string_view t) {
     progress_.setProgramStatus(str(t));
 }
 
-void PgmDialogBehaviour::beginOperation() {
+void PgmDialogBehaviour::beginOperation(std::string_view cancelText) {
     cancel_.store(false);
     setProgramStatus("");
+    onCancel(cancelText);
     link_.Purge();
+}
+
+bool PgmDialogBehaviour::command(std::uint8_t code, std::uint8_t highReply, std::uint8_t lowReply) {
+    if (link_.Command(code, highReply, lowReply)) {
+        return true;
+    }
+    if (!link_.cancelled()) {
+        progress_.setStatus(str(text::CommsFailure));
+        setProgramStatus(text::CommsFailure);
+    }
+    return false;
 }
 
 void PgmDialogBehaviour::countdown(std::int64_t seconds) {
@@ -75,12 +87,18 @@ void PgmDialogBehaviour::countdown(std::int64_t seconds) {
 
 bool PgmDialogBehaviour::sendAcknowledged(std::span<const std::uint8_t> frame) {
     for (int retry = 0;;) {
+        if (link_.cancelled()) {
+            return false;
+        }
         link_.SendFrame(frame);
         if (!link_.cancelled() && link_.ReceiveFrame(code::Ack)) {
             return true;
         }
+        if (link_.cancelled()) {
+            return false;
+        }
         ++retry;
-        if (retry >= 3 || link_.cancelled()) {
+        if (retry >= 3) {
             setProgramStatus(text::WriteFailed);
             progress_.setStatus(str(text::WriteFailed));
             link_.Wait(2000);
@@ -96,6 +114,7 @@ bool PgmDialogBehaviour::sendAcknowledged(std::span<const std::uint8_t> frame) {
 bool PgmDialogBehaviour::linkUp(LinkRules rules, const std::function<void()>& failEnd) {
     switch (link_.EstablishLink(device(), rules)) {
         case LinkResult::PortFailed:
+            setProgramStatus(text::ErrorOpeningPort);
             return false;
         case LinkResult::NoLink:
             failEnd();
@@ -126,12 +145,12 @@ PgmDialogBehaviour::PacketReply PgmDialogBehaviour::requestPacket(std::size_t n)
 }
 
 bool PgmDialogBehaviour::WriteDatabase() {
-    beginOperation();
+    beginOperation(text::Cancelled);
     progress_.openDialog(ProgressDialog::Data);
     if (!linkUp(LinkRules::Write, [this] { link_.EndOperation(); })) {
         return false;
     }
-    if (!link_.Command(code::WriteDatabase, code::Ack, code::WriteDatabase)) {
+    if (!command(code::WriteDatabase, code::Ack, code::WriteDatabase)) {
         link_.EndOperation();
         return false;
     }
@@ -145,11 +164,15 @@ bool PgmDialogBehaviour::WriteDatabase() {
         progress_.setStatus("");
         const Bytes frame =
             LowDatabaseFrame(kFromSystem, std::span(buffer).first(ConfigImage::kSize));
+        if (!link_.cancelled()) {
+            onCancel(text::CancelledPartDatabase);
+        }
         if (!sendAcknowledged(frame)) {
             link_.EndOperation();
             return false;
         }
         link_.Wait(50);
+        onCancel("");
         progress_.setStatus(str(text::DatabaseTransferred));
         setProgramStatus(text::DatabaseTransferred);
         progress_.setActivity(str(text::Success));
@@ -162,6 +185,9 @@ bool PgmDialogBehaviour::WriteDatabase() {
             const Bytes frame =
                 HighFrame(kFromSystem, code::DataPacket, static_cast<std::uint16_t>(n),
                           std::span(buffer).subspan(n * kPacketSize, kPacketSize));
+            if (!link_.cancelled()) {
+                onCancel(text::CancelledPartDatabase);
+            }
             if (!sendAcknowledged(frame)) {
                 link_.EndOperation();
                 return false;
@@ -169,6 +195,7 @@ bool PgmDialogBehaviour::WriteDatabase() {
             link_.Wait(50);
         }
         link_.Wait(50);
+        onCancel("");
         progress_.setStatus(str(text::DatabaseTransferred));
         setProgramStatus(text::DatabaseTransferred);
         progress_.setActivity(str(text::Success));
@@ -178,14 +205,18 @@ bool PgmDialogBehaviour::WriteDatabase() {
 }
 
 bool PgmDialogBehaviour::failRead(std::size_t packet) {
+    if (link_.cancelled()) {
+        return false;
+    }
     progress_.setActivity(str(text::DataTransferFromVyl));
     progress_.setStatus(str(text::TransferFailedAt) + num(packet + 1));
+    setProgramStatus(text::ReadFailed);
     link_.Wait(1000);
     return false;
 }
 
 bool PgmDialogBehaviour::ReadDatabase() {
-    beginOperation();
+    beginOperation(text::CancelledNothingChanged);
     progress_.openDialog(ProgressDialog::Data);
     // The failure end: no end-of-operation signal.
     auto fail = [this] {
@@ -197,7 +228,7 @@ bool PgmDialogBehaviour::ReadDatabase() {
     if (!linkUp(LinkRules::Read, [&] { fail(); })) {
         return false;
     }
-    if (!link_.Command(code::ReadDatabase, code::Ack, code::ReadDatabase)) {
+    if (!command(code::ReadDatabase, code::Ack, code::ReadDatabase)) {
         return fail();
     }
     link_.Wait(50);
@@ -217,9 +248,12 @@ bool PgmDialogBehaviour::ReadDatabase() {
                 received = true;
                 break;
             }
+            if (link_.cancelled()) {
+                return fail();
+            }
             ++retry;
             const ReceiveError err = link_.error();
-            if (retry >= 3 || link_.cancelled()) {
+            if (retry >= 3) {
                 progress_.setStatus(str(text::ReadFailed));
                 std::string detail;
                 if (err.kind == ReceiveError::Kind::Short) {
@@ -277,6 +311,7 @@ bool PgmDialogBehaviour::ReadDatabase() {
         return fail();
     }
     std::copy_n(buffer.begin(), ConfigImage::kSize, ws_.image.fileBytes().begin());
+    onCancel("");
     progress_.setActivity(str(text::DatabaseRead));
     setProgramStatus(text::DatabaseRead);
     progress_.setStatus(str(text::Success));
@@ -289,12 +324,12 @@ bool PgmDialogBehaviour::ReadDatabase() {
 }
 
 bool PgmDialogBehaviour::RecordVoices() {
-    beginOperation();
+    beginOperation(text::Cancelled);
     progress_.openDialog(ProgressDialog::Utility);
     if (!linkUp(LinkRules::Read, [this] { link_.EndOperation(); })) {
         return false;
     }
-    if (!link_.Command(code::RecordVoices, code::Ack, code::RecordVoices)) {
+    if (!command(code::RecordVoices, code::Ack, code::RecordVoices)) {
         link_.EndOperation();
         return false;
     }
@@ -313,6 +348,7 @@ bool PgmDialogBehaviour::RecordVoices() {
             continue;
         }
         if (++failures >= 3) {
+            onCancel("");
             progress_.setStatus(str(text::RecordingEnded));
             setProgramStatus(text::RecordingEnded);
             break;
@@ -323,15 +359,16 @@ bool PgmDialogBehaviour::RecordVoices() {
 }
 
 bool PgmDialogBehaviour::ClearVoices() {
-    beginOperation();
+    beginOperation(text::Cancelled);
     progress_.openDialog(ProgressDialog::Utility);
     if (!linkUp(LinkRules::Read, [this] { link_.EndOperation(); })) {
         return false;
     }
-    if (!link_.Command(code::ClearVoices, code::Ack, code::ClearVoices)) {
+    if (!command(code::ClearVoices, code::Ack, code::ClearVoices)) {
         link_.EndOperation();
         return false;
     }
+    onCancel(text::CancelledAfterClear);
     link_.Wait(50);
     progress_.setActivity(str(text::Clearing));
     countdown(12);
@@ -341,13 +378,14 @@ bool PgmDialogBehaviour::ClearVoices() {
     }
     progress_.setActivity(str(text::Done));
     link_.Wait(500);
+    onCancel("");
     setProgramStatus(text::VoicesCleared);
     link_.EndOperation();
     return true;
 }
 
 bool PgmDialogBehaviour::WriteVoices() {
-    beginOperation();
+    beginOperation(text::Cancelled);
     auto name = p_.chooser.choose(VoiceFileRequest(FileRequest::Mode::Open));
     if (!name) {
         return false;
@@ -374,7 +412,7 @@ bool PgmDialogBehaviour::WriteVoices() {
         link_.EndOperation();
         return false;
     }
-    if (!link_.Command(code::WriteVoices, code::Ack, code::Ack)) {
+    if (!command(code::WriteVoices, code::Ack, code::Ack)) {
         link_.EndOperation();
         return false;
     }
@@ -385,6 +423,9 @@ bool PgmDialogBehaviour::WriteVoices() {
         progress_.setStatus("");
         const Bytes frame = HighFrame(kFromSystem, code::DataPacket, static_cast<std::uint16_t>(n),
                                       std::span(*data).subspan(n * kPacketSize, kPacketSize));
+        if (!link_.cancelled()) {
+            onCancel(text::CancelledPartVoices);
+        }
         if (!sendAcknowledged(frame)) {
             link_.EndOperation();
             return false;
@@ -395,12 +436,12 @@ bool PgmDialogBehaviour::WriteVoices() {
         }
         link_.Wait(50);
         if (link_.cancelled()) {
-            setProgramStatus(text::WriteFailed);
             link_.EndOperation();
             return false;
         }
     }
     link_.Wait(50);
+    onCancel("");
     progress_.setStatus(str(text::VoicesTransferred));
     progress_.setActivity(str(text::Success));
     setProgramStatus(text::VoicesTransferred);
@@ -409,7 +450,7 @@ bool PgmDialogBehaviour::WriteVoices() {
 }
 
 bool PgmDialogBehaviour::ReadVoices() {
-    beginOperation();
+    beginOperation(text::CancelledNothingChanged);
     const std::string tmp = str(text::VoiceTempName);
     if (!p_.files.remove(tmp) || !p_.files.write(tmp, {})) {
         p_.prompter.show(fileErrorBox(str(text::CannotOpenVoiceTmp)));
@@ -424,7 +465,7 @@ bool PgmDialogBehaviour::ReadVoices() {
     if (!linkUp(LinkRules::Read, [&] { closeOnly(); })) {
         return false;
     }
-    if (!link_.Command(code::ReadVoices, code::Ack, code::ReadDatabase)) {
+    if (!command(code::ReadVoices, code::Ack, code::ReadDatabase)) {
         return closeOnly();
     }
     link_.Wait(50);
@@ -502,6 +543,7 @@ bool PgmDialogBehaviour::ReadVoices() {
         link_.Purge();
         return false;
     }
+    onCancel("");
     progress_.setActivity(str(text::VoiceDataRead));
     progress_.setStatus(str(text::Success));
     setProgramStatus(text::VoiceDataRead);

@@ -72,12 +72,21 @@ class PgmDialogBehaviour {
     const Link& link() const { return link_; }
 
   private:
-    // Passes everything on and keeps the Program dialog's status line.
+    // Passes everything on and keeps the Program dialog's status line. When a cancelled
+    // operation closes its progress dialog, the status line says what the cancel left behind.
     class StatusTap : public Progress {
       public:
-        StatusTap(Progress& to, std::string& status) : to_(to), status_(status) {}
+        StatusTap(Progress& to, std::string& status, const std::atomic<bool>& cancel,
+                  std::string& cancelText)
+            : to_(to), status_(status), cancel_(cancel), cancelText_(cancelText) {}
         void openDialog(ProgressDialog kind) override { to_.openDialog(kind); }
-        void closeDialog() override { to_.closeDialog(); }
+        void closeDialog() override {
+            if (cancel_.load() && !cancelText_.empty()) {
+                setProgramStatus(cancelText_);
+                cancelText_.clear();
+            }
+            to_.closeDialog();
+        }
         void setActivity(const std::string& t) override { to_.setActivity(t); }
         void setStatus(const std::string& t) override { to_.setStatus(t); }
         void setGauge(int percent) override { to_.setGauge(percent); }
@@ -90,10 +99,18 @@ class PgmDialogBehaviour {
       private:
         Progress& to_;
         std::string& status_;
+        const std::atomic<bool>& cancel_;
+        std::string& cancelText_;
     };
 
     std::string device() const { return ports_.device(portIndex()); }
-    void beginOperation();
+    // cancelText: what the status line says if the operation is cancelled from the start.
+    void beginOperation(std::string_view cancelText);
+    // What a cancel from now on leaves behind; empty once the operation has succeeded.
+    void onCancel(std::string_view text) { cancelText_ = text; }
+    // The operation's own command after the link stands; a unit that does not take it is a
+    // communications failure.
+    bool command(std::uint8_t code, std::uint8_t highReply, std::uint8_t lowReply);
     // Sets up the link. When the unit does not answer, failEnd (the operation's own failure
     // end) runs; false whenever the link is not up.
     bool linkUp(LinkRules rules, const std::function<void()>& failEnd);
@@ -113,6 +130,7 @@ class PgmDialogBehaviour {
     PortMap ports_;
     std::atomic<bool> cancel_{false};
     std::string programStatus_;
+    std::string cancelText_;
     StatusTap progress_;
     Link link_;
 };

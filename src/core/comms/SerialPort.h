@@ -11,7 +11,7 @@ namespace vyl::comms {
 enum class ReadResult {
     Byte,     // one byte was read
     Timeout,  // the deadline passed without a byte
-    Error,    // the port failed (device gone, peer hung up): the link treats it as no reply
+    Error,    // the read failed (line error, device gone); the port has reset its error state
 };
 
 class SerialPort {

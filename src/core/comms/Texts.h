@@ -64,6 +64,17 @@ inline constexpr std::string_view SelectStorageFile = "Select a file for storage
 // Not among the unit's own texts: voices travel only over the high speed link.
 inline constexpr std::string_view VoicesNeedHighSpeed =
     "Voice transfer failure - the VYL answered only at low speed.";
+// How a cancelled operation ends in the Program dialog's status line.
+inline constexpr std::string_view CancelledNothingChanged = "Cancelled - nothing was changed.";
+inline constexpr std::string_view CancelledPartDatabase =
+    "Cancelled - the VYL may hold part of the new database.";
+inline constexpr std::string_view Cancelled = "Cancelled.";
+// Not among the unit's own texts: a cancelled voice write after its first packet, and a
+// cancelled clear after the unit took the command.
+inline constexpr std::string_view CancelledPartVoices =
+    "Cancelled - the VYL may hold part of the new voice messages.";
+inline constexpr std::string_view CancelledAfterClear =
+    "Cancelled - the VYL may have cleared its voice messages.";
 // Not among the unit's own texts: the voice file could not be stored.
 inline constexpr std::string_view CannotStoreVoiceFile = " CANNOT OPEN FILE ";
 

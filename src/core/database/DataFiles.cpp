@@ -94,10 +94,18 @@ void DataFiles::ShowStartupMessages(const StartupFlags& flags, Prompter& prompte
 
 bool DataFiles::OpenDataFile() {
     if (ws_.dataChanged) {
-        if (prompter_.show(queryBox(std::string(kSaveChangedQuery))) == Answer::Yes &&
-            !SaveDataFileAs()) {
-            // The edits were to be kept and were not saved: opening now would lose them.
-            return false;
+        switch (prompter_.show(queryCancelBox(std::string(kSaveChangedQuery)))) {
+            case Answer::Cancel:
+                return false;
+            case Answer::Yes:
+                if (!SaveDataFileAs()) {
+                    // The edits were to be kept and were not saved: opening now would lose
+                    // them.
+                    return false;
+                }
+                break;
+            default:
+                break;
         }
     }
     auto chosen = chooser_.choose(DataFileRequest(FileRequest::Mode::Open, ws_.fileName));

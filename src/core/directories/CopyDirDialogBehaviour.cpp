@@ -34,7 +34,7 @@ bool CopyDirDialogBehaviour::Copy() {
     const std::string question = std::string("The contents of Directory ") + DirectoryLetter(*to_) +
                                  " will be replaced with Directory " + DirectoryLetter(*from_) +
                                  " - Proceed?";
-    if (prompter_.show(warningBox(question)) != Answer::Yes) {
+    if (prompter_.show(erasingQuestion(warningBox(question))) != Answer::Yes) {
         return false;
     }
     auto source = ws_.image.directory(*from_).get(directory::text);

@@ -8,10 +8,11 @@ DirDialogBehaviour::DirDialogBehaviour(const LineEditBuffer& line, std::size_t d
                                        std::size_t lineIndex, Prompter& prompter)
     : original_(line),
       working_(line),
+      refreshed_(line),
       directory_(directory),
       line_(lineIndex),
       prompter_(prompter) {
-    original_.confirmed = working_.confirmed = false;
+    original_.confirmed = working_.confirmed = refreshed_.confirmed = false;
 }
 
 std::string DirDialogBehaviour::Caption() const {
@@ -53,8 +54,15 @@ bool DirDialogBehaviour::Select(std::size_t position) {
 }
 
 bool DirDialogBehaviour::Press(DirCommand command) {
-    if (!InsertCommand(working_, selected_, command, prompter_)) {
+    valueFocus_ = -1;
+    const std::size_t at = std::min(selected_, std::min(firstEmpty(), kLineCommands - 1));
+    const bool inserted = InsertCommand(working_, selected_, command, prompter_);
+    refreshed_ = working_;
+    if (!inserted) {
         return false;
+    }
+    if (working_.commands[at] == command && TakesArgument(command)) {
+        valueFocus_ = static_cast<int>(at);
     }
     selected_ = std::min(selected_, firstEmpty());
     if (selected_ + 1 < kLineCommands && working_.commands[selected_] != DirCommand::None &&
@@ -65,14 +73,17 @@ bool DirDialogBehaviour::Press(DirCommand command) {
 }
 
 void DirDialogBehaviour::Delete() {
+    refreshed_ = working_;
     if (working_.empty() || working_.commands[selected_] == DirCommand::None) {
         return;
     }
     if (selected_ == 0) {
-        if (prompter_.show(warningBox("Deleting the first entry will clear the entire directroy "
-                                      "line - Proceed?.")) == Answer::Yes) {
+        if (prompter_.show(erasingQuestion(
+                warningBox("Deleting the first entry will clear the entire directroy "
+                           "line - Proceed?."))) == Answer::Yes) {
             working_.commands.fill(DirCommand::None);
             working_.values.fill(std::string());
+            refreshed_ = working_;
         }
         return;
     }
@@ -83,6 +94,7 @@ void DirDialogBehaviour::Delete() {
     }
     working_.commands[last] = DirCommand::None;
     working_.values[last].clear();
+    refreshed_ = working_;
     if (selected_ == last) {
         selected_ = last - 1;
     }
@@ -111,7 +123,7 @@ EditorOutcome DirDialogBehaviour::Ok() {
 }
 
 EditorOutcome DirDialogBehaviour::Cancel() {
-    if (!working_.sameLine(original_) &&
+    if (!refreshed_.sameLine(original_) &&
         prompter_.confirmDiscard("this Directory line") == DiscardAnswer::Keep) {
         return EditorOutcome::StayOpen();
     }

@@ -41,6 +41,10 @@ class DirDialogBehaviour {
     bool Select(std::size_t position);
     // A command button: the placement rules, the full-line question, the insertion.
     bool Press(DirCommand command);
+    // After a command was inserted, the position whose value field takes the focus with its
+    // default selected, so that typing replaces it; -1 when the command takes no argument.
+    // The selection itself stays where Press moved it, for the next command.
+    int ValueFocus() const { return valueFocus_; }
     // "D&Elete"
     void Delete();
     // Enter anywhere, or Tab in a value field: on to the next position.
@@ -48,6 +52,8 @@ class DirDialogBehaviour {
 
     // The outcome's focus field is the position whose value field takes the focus.
     EditorOutcome Ok();
+    // Asks before discarding only when the line as last read by a command button differs
+    // from the line handed in: typing alone is not a change.
     EditorOutcome Cancel();
     // The line to hand back, confirmed after a successful OK.
     const LineEditBuffer& Result() const { return working_; }
@@ -57,6 +63,8 @@ class DirDialogBehaviour {
 
     LineEditBuffer original_;
     LineEditBuffer working_;
+    LineEditBuffer refreshed_;
+    int valueFocus_ = -1;
     std::size_t directory_;
     std::size_t line_;
     Prompter& prompter_;

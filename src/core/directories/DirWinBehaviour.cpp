@@ -45,6 +45,23 @@ std::string DirWinBehaviour::Caption() const {
     return std::string("DIRECTORY ") + DirectoryLetter(index_);
 }
 
+std::string DirWinBehaviour::Heading() const {
+    return ListingHeading(beforeInsert_ ? *beforeInsert_ : dir_);
+}
+
+std::vector<ListingRow> DirWinBehaviour::Rows() const {
+    if (!beforeInsert_) {
+        return ListingRows(dir_);
+    }
+    // The lines as they were, one of them moved down past the cleared slot, and the end line.
+    const std::size_t shown = std::min(beforeInsert_->lineCount() + 2, kDirectoryLines);
+    std::vector<ListingRow> rows;
+    for (std::size_t l = 0; l < shown; ++l) {
+        rows.push_back(ListingRowOf(dir_, l));
+    }
+    return rows;
+}
+
 std::size_t DirWinBehaviour::EndLine() const {
     return std::min(dir_.lineCount(), kDirectoryLines - 1);
 }
@@ -91,11 +108,14 @@ bool DirWinBehaviour::InsertLine() {
     if (dir_.lines[current_].empty()) {
         return EditLine();
     }
+    beforeInsert_ = dir_;
     for (std::size_t l = last; l > current_; --l) {
         dir_.lines[l] = dir_.lines[l - 1];
     }
     dir_.lines[current_].clear();
-    if (EditLine()) {
+    const bool taken = EditLine();
+    beforeInsert_.reset();
+    if (taken) {
         return true;
     }
     for (std::size_t l = current_; l < last; ++l) {
@@ -142,21 +162,30 @@ void DirWinBehaviour::HandleKey(DirKey key) {
     }
 }
 
-EditorOutcome DirWinBehaviour::ExitAndSave() {
-    record_ = EncodeDirectory(dir_, record_);
+DecodedDirectory DirWinBehaviour::storedDecoded() const {
     auto stored = ws_.image.directory(index_).get(directory::text);
-    if (!std::equal(record_.begin(), record_.end(), stored.begin(), stored.end())) {
-        std::copy(record_.begin(), record_.end(), stored.begin());
-        ws_.dataChanged = true;
+    DirectoryRecord r;
+    std::copy(stored.begin(), stored.end(), r.begin());
+    return DecodeDirectory(r);
+}
+
+// Both closings compare the decoded lines, not the encoded bytes: a record that is all zero,
+// or holds bytes the model drops, encodes differently without any line having changed.
+EditorOutcome DirWinBehaviour::ExitAndSave() {
+    if (dir_ != storedDecoded()) {
+        record_ = EncodeDirectory(dir_, record_);
+        auto stored = ws_.image.directory(index_).get(directory::text);
+        if (!std::equal(record_.begin(), record_.end(), stored.begin(), stored.end())) {
+            std::copy(record_.begin(), record_.end(), stored.begin());
+            ws_.dataChanged = true;
+        }
     }
     close();
     return EditorOutcome::Close();
 }
 
 EditorOutcome DirWinBehaviour::Cancel() {
-    const DirectoryRecord encoded = EncodeDirectory(dir_, record_);
-    auto stored = ws_.image.directory(index_).get(directory::text);
-    if (!std::equal(encoded.begin(), encoded.end(), stored.begin(), stored.end())) {
+    if (dir_ != storedDecoded()) {
         if (prompter_.confirmDiscard("this Directory") == DiscardAnswer::Keep) {
             return EditorOutcome::StayOpen();
         }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,10 @@ class DirWinBehaviour {
     std::string Caption() const;
     const DecodedDirectory& Decoded() const { return dir_; }
 
-    std::string Heading() const { return ListingHeading(dir_); }
-    std::vector<ListingRow> Rows() const { return ListingRows(dir_); }
+    // While Insert Line has its editor open, the listing keeps the lines after the cleared
+    // slot in view and the heading the figure of the lines as they were.
+    std::string Heading() const;
+    std::vector<ListingRow> Rows() const;
 
     std::size_t CurrentLine() const { return current_; }
     // The first empty line slot; the last slot when all 20 hold lines.
@@ -79,6 +82,8 @@ class DirWinBehaviour {
 
   private:
     void close();
+    // The stored record as the window would decode it now.
+    DecodedDirectory storedDecoded() const;
 
     Workspace& ws_;
     Prompter& prompter_;
@@ -89,6 +94,7 @@ class DirWinBehaviour {
     DecodedDirectory dir_;
     std::size_t current_ = 0;
     bool closed_ = false;
+    std::optional<DecodedDirectory> beforeInsert_;
 };
 
 }  // namespace vyl

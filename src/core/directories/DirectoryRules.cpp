@@ -555,8 +555,9 @@ bool InsertCommand(LineEditBuffer& line, std::size_t position, DirCommand comman
         }
     }
     if (line.commands[kLineCommands - 1] != None) {
-        if (prompter.show(warningBox("The maximum number of commands are presently entered, the "
-                                     "last entry will be lost - Proceed?.")) != Answer::Yes) {
+        if (prompter.show(erasingQuestion(
+                warningBox("The maximum number of commands are presently entered, the "
+                           "last entry will be lost - Proceed?."))) != Answer::Yes) {
             return false;
         }
     }

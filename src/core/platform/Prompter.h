@@ -6,8 +6,8 @@
 namespace vyl {
 
 enum class Icon { None, Stop, Exclamation, Question, Information };
-enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No };
+enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
 
 struct Message {
     std::string title;
@@ -16,6 +16,8 @@ struct Message {
     Buttons buttons = Buttons::Ok;
     // Shown without an owner window (the delayed start-up messages).
     bool ownerless = false;
+    // A question whose Yes erases or discards: No is what a stray Enter answers.
+    bool defaultNo = false;
 
     friend bool operator==(const Message&, const Message&) = default;
 };
@@ -40,6 +42,15 @@ inline Message fileErrorBox(std::string text) {
 }
 inline Message queryBox(std::string text) {
     return {"Query", std::move(text), Icon::Question, Buttons::YesNo};
+}
+// The same question with a Cancel that leaves everything as it was.
+inline Message queryCancelBox(std::string text) {
+    return {"Query", std::move(text), Icon::Question, Buttons::YesNoCancel};
+}
+// A question whose Yes erases or discards.
+inline Message erasingQuestion(Message m) {
+    m.defaultNo = true;
+    return m;
 }
 
 // The first line of the discard confirmation.

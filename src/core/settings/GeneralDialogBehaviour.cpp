@@ -22,13 +22,6 @@ bool inRange(int index, std::size_t count) {
     return index >= 0 && index < static_cast<int>(count);
 }
 
-std::string clipped(std::string text, std::size_t length) {
-    if (text.size() > length) {
-        text.resize(length);
-    }
-    return text;
-}
-
 }  // namespace
 
 GeneralDialogBehaviour::GeneralDialogBehaviour(Workspace& ws, Prompter& prompter)
@@ -40,7 +33,9 @@ GeneralDialogBehaviour::GeneralDialogBehaviour(Workspace& ws, Prompter& prompter
     siteName = TrimTrailingSpaces(gen.get(general::SiteName));
     tempAckTime = std::to_string(gen.get(general::TempAckTime));
     securityLevel = indexOrNone(gen.get(general::SecurityLevel), kSecurityLabels.size());
-    accessCode = clipped(DecodeDigits(gen.get(general::AccessCode)), kAccessCodeMaxLength);
+    // Stored values are shown whole, even where the field takes fewer characters: OK then
+    // refuses what does not fit instead of storing something else.
+    accessCode = DecodeDigits(gen.get(general::AccessCode));
     busyHigh = gen.get(general::SquelchPolarity) != 0;
     radioWarmup = std::to_string(gen.get(general::RadioWarmup) * kWarmupStepMs);
     const int rings = gen.get(general::RingsBeforeAnswer);
@@ -49,8 +44,8 @@ GeneralDialogBehaviour::GeneralDialogBehaviour(Workspace& ws, Prompter& prompter
     toneDialling = gen.get(general::PulseDialling) == 0;
     printerEnabled = gen.get(general::PrinterEnabled) != 0;
     printerBaudIndex = indexOrNone(gen.get(general::PrinterBaudIndex), kBaudItems.size());
-    controlCode = clipped(DecodeDigits(gen.get(general::ControlCode)), kControlCodeMaxLength);
-    tapPassword = clipped(gen.get(general::TapPassword), kTapPasswordShown);
+    controlCode = DecodeDigits(gen.get(general::ControlCode));
+    tapPassword = gen.get(general::TapPassword);
     announceNewOnly = gen.get(general::AnnounceNewOnly) != 0;
 }
 
@@ -68,7 +63,9 @@ void GeneralDialogBehaviour::readFields() {
         gen.set(general::SecurityLevel, static_cast<std::uint8_t>(securityLevel));
     }
     gen.set(general::SquelchPolarity, busyHigh ? 1 : 0);
-    gen.set(general::AccessCode, EncodeDigits(clipped(accessCode, kAccessCodeMaxLength)));
+    // Cut only to the stored field: a text too long for OK is then refused by its check, and
+    // one shown whole and left alone reads back as it was.
+    gen.set(general::AccessCode, EncodeDigits(accessCode));
     gen.set(general::RadioWarmup, ClampToByte(LeadingNumber(radioWarmup) / kWarmupStepMs));
     if (ringsIndex == kNeverIndex) {
         gen.set(general::RingsBeforeAnswer, 0);
@@ -79,11 +76,11 @@ void GeneralDialogBehaviour::readFields() {
     gen.set(general::PulseDialling, toneDialling ? 0 : 1);
     gen.set(general::PrinterEnabled, printerEnabled ? 1 : 0);
     gen.set(general::AnnounceNewOnly, announceNewOnly ? 1 : 0);
-    gen.set(general::ControlCode, EncodeDigits(clipped(controlCode, kControlCodeMaxLength)));
+    gen.set(general::ControlCode, EncodeDigits(controlCode));
     if (inRange(printerBaudIndex, kBaudItems.size())) {
         gen.set(general::PrinterBaudIndex, static_cast<std::uint8_t>(printerBaudIndex));
     }
-    gen.set(general::TapPassword, clipped(tapPassword, kTapPasswordShown));
+    gen.set(general::TapPassword, tapPassword);
 }
 
 std::optional<EditorOutcome> GeneralDialogBehaviour::check() {
@@ -139,7 +136,7 @@ std::optional<EditorOutcome> GeneralDialogBehaviour::check() {
         return fail(kControlCodeInvalid, ControlCode);
     }
 
-    if (tapPassword.size() > kTapPasswordShown) {
+    if (tapPassword.size() > kTapPasswordMaxLength) {
         return fail(kTapPasswordTooLong, TapPassword);
     }
     return std::nullopt;

@@ -10,10 +10,6 @@ namespace vyl {
 
 namespace {
 
-std::string clipped(std::string_view text, std::size_t length) {
-    return std::string(text.substr(0, std::min(length, text.size())));
-}
-
 bool isDirectory(int index) {
     return index >= 0 && index < static_cast<int>(kDirectoryCount);
 }
@@ -28,14 +24,15 @@ GroupDialogBehaviour::GroupDialogBehaviour(Workspace& ws, Prompter& prompter,
 
     const auto rec = privateCopy();
     groupName = TrimTrailingSpaces(rec.get(group::GroupName));
-    ackCode = clipped(DecodeDigits(rec.get(group::AckCode)), kCodeMaxLength);
-    interrogateCode = clipped(DecodeDigits(rec.get(group::InterrogateCode)), kCodeMaxLength);
+    // Stored values are shown whole, even where the field takes fewer characters: OK then
+    // refuses what does not fit instead of storing something else.
+    ackCode = DecodeDigits(rec.get(group::AckCode));
+    interrogateCode = DecodeDigits(rec.get(group::InterrogateCode));
     groupEnabled = rec.get(group::GroupEnabled) != 0;
     autoAck = rec.get(group::AutoAck) != 0;
     ackRequest = rec.get(group::AckRequest) != 0;
     shortTimer = std::to_string(rec.get(group::ShortTimer));
-    // As the one-character field shows it.
-    shortCycles = clipped(std::to_string(rec.get(group::ShortCycles)), kShortCyclesMaxLength);
+    shortCycles = std::to_string(rec.get(group::ShortCycles));
     longTimer = std::to_string(rec.get(group::LongTimer));
     auto dirs = rec.get(group::ShiftDirectory);
     for (std::size_t s = 0; s < shiftDirectory.size(); ++s) {
@@ -51,8 +48,10 @@ void GroupDialogBehaviour::readFields() {
         groupName.resize(kNameLength);
     }
     rec.set(group::GroupName, groupName);
-    rec.set(group::AckCode, EncodeDigits(clipped(ackCode, kCodeMaxLength)));
-    rec.set(group::InterrogateCode, EncodeDigits(clipped(interrogateCode, kCodeMaxLength)));
+    // Cut only to the stored field: a code too long for OK is then refused by its check,
+    // and one shown whole and left alone reads back as it was.
+    rec.set(group::AckCode, EncodeDigits(ackCode));
+    rec.set(group::InterrogateCode, EncodeDigits(interrogateCode));
     rec.set(group::ShortCycles, ClampToByte(LeadingNumber(shortCycles)));
     rec.set(group::ShortTimer, ClampToByte(LeadingNumber(shortTimer)));
     rec.set(group::LongTimer, ClampToByte(LeadingNumber(longTimer)));

@@ -34,7 +34,7 @@ BaseWindowBehaviour::Route BaseWindowBehaviour::RouteCommand(int id) {
 }
 
 bool BaseWindowBehaviour::NewDatabase() {
-    if (prompter_.show(queryBox(std::string(kNewDatabaseQuery))) != Answer::Yes) {
+    if (prompter_.show(erasingQuestion(queryBox(std::string(kNewDatabaseQuery)))) != Answer::Yes) {
         return false;
     }
     CreateData create(ws_.image);
@@ -45,10 +45,14 @@ bool BaseWindowBehaviour::CanClose() {
     if (!ws_.dataChanged) {
         return true;
     }
-    if (prompter_.show(queryBox(std::string(kCloseQuery))) != Answer::Yes) {
-        return true;
+    switch (prompter_.show(queryCancelBox(std::string(kCloseQuery)))) {
+        case Answer::Yes:
+            return files_.SaveDataFile();
+        case Answer::Cancel:
+            return false;
+        default:
+            return true;
     }
-    return files_.SaveDataFile();
 }
 
 }  // namespace vyl

@@ -49,7 +49,7 @@ class BaseWindowBehaviour {
 
     // Asks before erasing; on Yes the image gets the New Database content.
     bool NewDatabase();
-    // The closing query. A save that fails keeps the program open.
+    // The closing query. Cancel, or a save that fails, keeps the program open.
     bool CanClose();
 
   private:

@@ -7,10 +7,11 @@ namespace vyl {
 namespace {
 
 constexpr MenuItem kMenu[] = {
-    {cmd::Open, "&File", "&Open...", "Opens an existing document"},
-    {cmd::Save, "&File", "&Save", "Saves the active document"},
-    {cmd::SaveAs, "&File", "Save &As...", "Saves the active document with a new name"},
-    {cmd::Exit, "&File", "E&xit\tAlt+F4", "Close down this application.", "Alt+F4"},
+    {cmd::Open, "&File", "&Open...", "Opens an existing document", "Ctrl+O"},
+    {cmd::Save, "&File", "&Save", "Saves the active document", "Ctrl+S"},
+    {cmd::SaveAs, "&File", "Save &As...", "Saves the active document with a new name",
+     "Ctrl+Shift+S"},
+    {cmd::Exit, "&File", "E&xit\tAlt+F4", "Close down this application.", "Alt+F4;Ctrl+Q"},
     {cmd::NewDatabase, "&File", "&New Database", "Create an empty database."},
     {cmd::MainUnit, "H&ardware", "&Main Unit", "Configure the hardware modules in the Main Unit."},
     {cmd::Expander1, "H&ardware", "Expander &1", "Configure the hardware modules in Expander 1."},

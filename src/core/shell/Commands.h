@@ -36,7 +36,7 @@ struct MenuItem {
     std::string_view menu;
     std::string_view label;
     std::string_view hint;
-    // The key shown and accepted for the item, if any.
+    // The keys accepted for the item, separated by ";"; the first is the one shown.
     std::string_view shortcut = {};
 };
 

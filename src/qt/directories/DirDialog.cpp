@@ -1,5 +1,6 @@
 #include "directories/DirDialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -84,6 +85,7 @@ DirDialog::DirDialog(const LineEditBuffer& line, std::size_t directory, std::siz
     side->addWidget(del);
     side->addSpacing(12);
     auto* ok = plainButton("OK", "ok", this);
+    ok_ = ok;
     connect(ok, &QPushButton::clicked, this, &DirDialog::onOk);
     auto* cancel = plainButton("Cancel", "cancel", this);
     connect(cancel, &QPushButton::clicked, this, &DirDialog::reject);
@@ -94,6 +96,18 @@ DirDialog::DirDialog(const LineEditBuffer& line, std::size_t directory, std::siz
 
     refresh();
     focusPosition(0, true);
+    // OK is the default only while the focus is not in a value field, where Enter moves on.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { ok_->setDefault(!isValueField(now)); });
+}
+
+bool DirDialog::isValueField(const QWidget* w) const {
+    for (const Row& row : rows_) {
+        if (row.value == w) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QPushButton* DirDialog::commandButton(DirCommand command) const {
@@ -161,6 +175,13 @@ void DirDialog::press(DirCommand command) {
     readValues();
     behaviour_.Press(command);
     refresh();
+    if (behaviour_.ValueFocus() >= 0) {
+        // Typing replaces the new command's default; the selection stays on for the next.
+        QLineEdit* value = rows_.at(static_cast<std::size_t>(behaviour_.ValueFocus())).value;
+        value->setFocus(Qt::OtherFocusReason);
+        value->selectAll();
+        return;
+    }
     focusPosition(behaviour_.Selected(), true);
 }
 
@@ -193,7 +214,13 @@ void DirDialog::reject() {
 
 void DirDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        next();
+        // Ctrl+Enter accepts from anywhere; Enter in a value field moves on, elsewhere it is
+        // the default button, OK.
+        if ((event->modifiers() & Qt::ControlModifier) || !isValueField(focusWidget())) {
+            onOk();
+        } else {
+            next();
+        }
         event->accept();
         return;
     }
@@ -201,8 +228,13 @@ void DirDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool DirDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && !refreshing_) {
-        // Typing into a position's value is working on that position.
+    const auto reason = event->type() == QEvent::FocusIn
+                            ? static_cast<QFocusEvent*>(event)->reason()
+                            : Qt::OtherFocusReason;
+    const bool byUser = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                        reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (event->type() == QEvent::FocusIn && !refreshing_ && byUser) {
+        // Clicking or tabbing into a position's value is working on that position.
         for (std::size_t i = 0; i < kLineCommands; ++i) {
             if (rows_[i].value == watched && behaviour_.Selected() != i) {
                 select(i);

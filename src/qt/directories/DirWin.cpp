@@ -200,12 +200,11 @@ DirWin::DirWin(Workspace& ws, Prompter& prompter, OpenDirectories& windows, std:
 }
 
 QSize DirWin::sizeHint() const {
-    // The scroll bar reaches the columns beyond these.
+    // Wide enough for the longest line without a horizontal scroll bar.
     const QFontMetrics fm(listing_->font());
-    return {
-        fm.horizontalAdvance(QString(90, 'M')) + scroll_->verticalScrollBar()->sizeHint().width(),
-        menuBar_->sizeHint().height() + fm.height() * kWindowRows +
-            scroll_->horizontalScrollBar()->sizeHint().height() + 2 * scroll_->frameWidth()};
+    return {listing_->sizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width() +
+                2 * scroll_->frameWidth(),
+            menuBar_->sizeHint().height() + fm.height() * kWindowRows + 2 * scroll_->frameWidth()};
 }
 
 DirWin::~DirWin() = default;

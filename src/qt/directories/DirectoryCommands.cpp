@@ -1,6 +1,7 @@
 #include "directories/DirectoryCommands.h"
 
 #include <QMdiSubWindow>
+#include <QStyle>
 
 #include "directories/CopyDirDialog.h"
 #include "directories/DirWin.h"
@@ -23,13 +24,18 @@ class DirectoryWindows : public QObject {
         if (open_.isOpen(directory)) {
             return;
         }
-        // Each window opens 10 pixels right of and below the one before it.
-        const int offset = 10 * open_.count();
+        const int before = open_.count();
         auto* win = new DirWin(frame_.workspace(), frame_.prompter(), open_, directory);
         QMdiSubWindow* sub = frame_.baseWindow()->addSubWindow(win);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(frame_.windowIcon());
-        sub->resize(sub->sizeHint());
+        // Each window opens right of and below the one before it, at least 10 pixels and far
+        // enough down to leave the title of the one before in view.
+        const int step =
+            std::max(10, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+        const int offset = step * before;
+        const QSize room = frame_.baseWindow()->viewport()->size() - QSize(offset, offset);
+        sub->resize(sub->sizeHint().boundedTo(room.expandedTo({200, 150})));
         sub->move(offset, offset);
         connect(win, &DirWin::closed, &frame_, [this] {
             // The flags change once the window is gone.

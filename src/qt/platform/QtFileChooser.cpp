@@ -1,6 +1,8 @@
 #include "platform/QtFileChooser.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace vyl::qt {
 
@@ -25,6 +27,13 @@ std::optional<std::string> QtFileChooser::choose(const FileRequest& r) {
     dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.promptOverwrite);
     dialog.selectFile(QString::fromStdString(r.initialName));
+    // Whole sizes and dates in the detail columns of Qt's own chooser.
+    for (auto* view : dialog.findChildren<QTreeView*>()) {
+        for (int c = 1; c < view->header()->count(); ++c) {
+            view->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        }
+    }
+    dialog.resize(dialog.sizeHint().expandedTo({760, 440}));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

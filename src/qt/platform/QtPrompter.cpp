@@ -1,6 +1,10 @@
 #include "platform/QtPrompter.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "shell/WarningDialog.h"
 
@@ -24,27 +28,98 @@ QMessageBox::Icon qtIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+class CentreOnShow : public QObject {
+  public:
+    CentreOnShow(QWidget* dialog, QWidget* over) : QObject(dialog), over_(over) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A message box settles its size in its own show handling, after this filter.
+        const bool sized =
+            event->type() == QEvent::Resize && static_cast<QWidget*>(watched)->isVisible();
+        if ((event->type() == QEvent::Show || sized) && over_ && watched == parent()) {
+            auto* d = static_cast<QWidget*>(watched);
+            const QPoint centre = over_->mapToGlobal(over_->rect().center());
+            d->move(centre - QPoint(d->width() / 2, d->height() / 2));
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> over_;
+};
+
+// Gives the window the box was about its activation back, so that the focus returns to
+// its field rather than to another window.
+void reactivate(QWidget* parent) {
+    if (parent != nullptr && parent->isVisible()) {
+        parent->window()->activateWindow();
+    }
+}
+
 }  // namespace
 
+void centreOnShow(QWidget* dialog, QWidget* over) {
+    if (dialog != nullptr && over != nullptr) {
+        dialog->installEventFilter(new CentreOnShow(dialog, over));
+    }
+}
+
+QWidget* QtPrompter::parentForBox() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    if (QWidget* focus = QApplication::focusWidget()) {
+        for (QWidget* w = focus; w != nullptr; w = w->parentWidget()) {
+            if (qobject_cast<QMdiSubWindow*>(w) != nullptr || w->isWindow()) {
+                return w;
+            }
+        }
+    }
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    return owner_.data();
+}
+
 Answer QtPrompter::show(const Message& m) {
-    QMessageBox box(
-        qtIcon(m.icon), QString::fromStdString(m.title), QString::fromStdString(m.text),
-        m.buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-        m.ownerless ? nullptr : owner_.data());
+    QWidget* parent = m.ownerless ? nullptr : parentForBox();
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (m.buttons == Buttons::YesNo) {
+        buttons = QMessageBox::Yes | QMessageBox::No;
+    } else if (m.buttons == Buttons::YesNoCancel) {
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    QMessageBox box(qtIcon(m.icon), QString::fromStdString(m.title), QString::fromStdString(m.text),
+                    buttons, parent);
+    box.setObjectName("messageBox");
+    if (m.buttons == Buttons::YesNo) {
+        box.setEscapeButton(QMessageBox::No);
+    }
     // A warning asks before something is erased or dropped: a stray Enter keeps it.
-    if (m.buttons == Buttons::YesNo && m.icon == Icon::Exclamation) {
+    if (m.defaultNo || (m.buttons == Buttons::YesNo && m.icon == Icon::Exclamation)) {
         box.setDefaultButton(QMessageBox::No);
     }
-    int result = box.exec();
-    if (m.buttons == Buttons::Ok) {
-        return Answer::Ok;
+    centreOnShow(&box, parent);
+    const int result = box.exec();
+    reactivate(parent);
+    switch (m.buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        case Buttons::YesNoCancel:
+            return result == QMessageBox::Yes  ? Answer::Yes
+                   : result == QMessageBox::No ? Answer::No
+                                               : Answer::Cancel;
     }
-    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    return Answer::Ok;
 }
 
 DiscardAnswer QtPrompter::confirmDiscard(const std::string& subject) {
-    WarningDialog dialog(QString::fromStdString(subject), owner_.data());
+    QWidget* parent = parentForBox();
+    WarningDialog dialog(QString::fromStdString(subject), parent);
+    centreOnShow(&dialog, parent);
     dialog.exec();
+    reactivate(parent);
     return dialog.answer();
 }
 

@@ -23,13 +23,30 @@ inline QString label(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// maxLength limits typing only: a longer stored value is shown whole (showWhole), so that
+// the checks of OK see it rather than a shortened one.
 inline QLineEdit* makeEdit(const char* name, int maxLength, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     if (maxLength > 0) {
         edit->setMaxLength(maxLength);
+        edit->setProperty("typingLimit", maxLength);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, maxLength](const QString& t) {
+            if (t.size() <= maxLength) {
+                edit->setMaxLength(maxLength);
+            }
+        });
     }
     return edit;
+}
+
+inline void showWhole(QLineEdit* edit, std::string_view bytes) {
+    const QString text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    const int limit = edit->property("typingLimit").toInt();
+    if (limit > 0) {
+        edit->setMaxLength(std::max(limit, int(text.size())));
+    }
+    edit->setText(text);
 }
 
 inline QComboBox* makeList(const char* name, std::span<const std::string_view> items,

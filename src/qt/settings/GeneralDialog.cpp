@@ -140,19 +140,19 @@ GeneralDialog::GeneralDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
 
 void GeneralDialog::showFields() {
     const auto& b = behaviour_;
-    siteName_->setText(fieldText(b.siteName));
-    tempAckTime_->setText(fieldText(b.tempAckTime));
+    showWhole(siteName_, b.siteName);
+    showWhole(tempAckTime_, b.tempAckTime);
     checkButton(security_, b.securityLevel);
-    accessCode_->setText(fieldText(b.accessCode));
+    showWhole(accessCode_, b.accessCode);
     checkButton(squelch_, b.busyHigh ? kBusyHigh : kBusyLow);
-    radioWarmup_->setText(fieldText(b.radioWarmup));
+    showWhole(radioWarmup_, b.radioWarmup);
     rings_->setCurrentIndex(b.ringsIndex);
     dialToneDetect_->setChecked(b.dialToneDetect);
     toneDialling_->setChecked(b.toneDialling);
     printerEnabled_->setChecked(b.printerEnabled);
     printerBaud_->setCurrentIndex(b.printerBaudIndex);
-    controlCode_->setText(fieldText(b.controlCode));
-    tapPassword_->setText(fieldText(b.tapPassword));
+    showWhole(controlCode_, b.controlCode);
+    showWhole(tapPassword_, b.tapPassword);
     announceNewOnly_->setChecked(b.announceNewOnly);
 }
 

@@ -100,15 +100,15 @@ GroupDialog::GroupDialog(Workspace& ws, Prompter& prompter, std::size_t groupInd
 
 void GroupDialog::showFields() {
     const auto& b = behaviour_;
-    name_->setText(fieldText(b.groupName));
-    ackCode_->setText(fieldText(b.ackCode));
-    interrogateCode_->setText(fieldText(b.interrogateCode));
+    showWhole(name_, b.groupName);
+    showWhole(ackCode_, b.ackCode);
+    showWhole(interrogateCode_, b.interrogateCode);
     enabled_->setChecked(b.groupEnabled);
     autoAck_->setChecked(b.autoAck);
     ackRequest_->setChecked(b.ackRequest);
-    shortTimer_->setText(fieldText(b.shortTimer));
-    shortCycles_->setText(fieldText(b.shortCycles));
-    longTimer_->setText(fieldText(b.longTimer));
+    showWhole(shortTimer_, b.shortTimer);
+    showWhole(shortCycles_, b.shortCycles);
+    showWhole(longTimer_, b.longTimer);
     for (std::size_t s = 0; s < shiftDirectory_.size(); ++s) {
         checkButton(shiftDirectory_[s], b.shiftDirectory[s]);
     }

@@ -67,7 +67,7 @@ PLCDialog::PLCDialog(PLCDialogBehaviour behaviour, QWidget* parent)
 }
 
 void PLCDialog::showFields() {
-    address_->setText(fieldText(behaviour_.slaveAddress));
+    showWhole(address_, behaviour_.slaveAddress);
     baud_->setCurrentIndex(behaviour_.baudIndex);
     bits_->setCurrentIndex(behaviour_.bitsIndex);
     checkButton(stopBits_, behaviour_.stopBitsIndex);

@@ -66,7 +66,7 @@ ShiftDialog::ShiftDialog(ShiftDialogBehaviour behaviour, QWidget* parent)
 }
 
 void ShiftDialog::showFields() {
-    code_->setText(fieldText(behaviour_.shiftChangeCode));
+    showWhole(code_, behaviour_.shiftChangeCode);
     for (std::size_t s = 0; s < shifts_.size(); ++s) {
         const auto& shift = behaviour_.shifts[s];
         shifts_[s].hour->setCurrentIndex(shift.hourIndex);

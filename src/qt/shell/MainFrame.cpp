@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +19,8 @@
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
 #include "shell/Icons.h"
+#include "shell/RadioFocus.h"
+#include "shell/TitleWidth.h"
 #include "shell/VYLAboutDlg.h"
 
 namespace vyl::qt {
@@ -32,6 +35,9 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     setWindowIcon(applicationIcon());
     setCentralWidget(base_);
     statusBar()->showMessage(QString());
+    modified_ = new QLabel(this);
+    modified_->setObjectName("modified");
+    statusBar()->addPermanentWidget(modified_);
     buildMenusAndToolbar();
     registerShellCommands();
     registerDirectoryCommands(*this);
@@ -43,6 +49,8 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     refreshCommands();
     scheduleStartupMessages();
     qApp->installEventFilter(this);
+    qApp->installEventFilter(new TitleWidthGuard(this));
+    qApp->installEventFilter(new RadioFocus(this));
 }
 
 MainFrame::~MainFrame() {
@@ -71,7 +79,13 @@ void MainFrame::buildMenusAndToolbar() {
         QAction* action = makeAction(item.id, item.label, item.hint);
         action->setObjectName(QString("command%1").arg(item.id));
         if (!item.shortcut.empty()) {
-            action->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut.data())));
+            QList<QKeySequence> keys;
+            for (const QString& k :
+                 QString::fromUtf8(item.shortcut.data(), qsizetype(item.shortcut.size()))
+                     .split(';')) {
+                keys << QKeySequence(k);
+            }
+            action->setShortcuts(keys);
         }
         actions_[item.id] = action;
         if (item.menu.empty()) {
@@ -145,6 +159,18 @@ HelpWindow* MainFrame::helpWindow() {
         help_ = new HelpWindow(nullptr);
         help_->setWindowIcon(applicationIcon());
     }
+    if (!help_->isVisible()) {
+        // Centred on the frame below its menu and toolbar, which stay in view.
+        const QRect frame = frameGeometry();
+        const int top = centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+        const QSize size = help_->sizeHint()
+                               .expandedTo({480, 360})
+                               .boundedTo({std::max(frame.width() * 2 / 3, 320),
+                                           std::max(frame.bottom() - top - 20, 240)});
+        help_->resize(size);
+        help_->move(frame.center().x() - size.width() / 2,
+                    std::max(top + 10, frame.center().y() - size.height() / 2));
+    }
     return help_.data();
 }
 
@@ -176,6 +202,7 @@ void MainFrame::refreshCommands() {
         }
     }
     setWindowTitle(QString::fromStdString(behaviour_.Title()));
+    modified_->setText(services_.workspace.dataChanged ? "Modified" : "");
 }
 
 void MainFrame::scheduleStartupMessages() {

@@ -11,6 +11,7 @@
 #include "shell/BaseWindowBehaviour.h"
 
 class QAction;
+class QLabel;
 
 namespace vyl::qt {
 
@@ -70,6 +71,8 @@ class MainFrame : public QMainWindow {
     BaseWindowBehaviour behaviour_;
     BaseWindow* base_;
     QPointer<HelpWindow> help_;
+    // "Modified" while the data has unsaved changes.
+    QLabel* modified_ = nullptr;
     std::map<int, QAction*> actions_;  // menu items
     std::map<int, QAction*> buttons_;  // toolbar buttons
     std::map<int, std::function<void()>> handlers_;

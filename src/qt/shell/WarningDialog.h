@@ -16,7 +16,13 @@ class WarningDialog : public QDialog {
     // Keep, unless Yes was pressed.
     DiscardAnswer answer() const { return answer_; }
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
+    void discard();
+    void keep();
+
     DiscardAnswer answer_ = DiscardAnswer::Keep;
 };
 

@@ -164,13 +164,13 @@ TEST(ReadDatabase, FailuresLeaveTheImageAsItWas) {
          {"status:Checksum error in received data."}},
         {{"stop-after=2"},
          true,
-         "",
+         "Data transfer from VYL failed",
          {"activity:Data transfer from VYL", "status:Transfer failed at packet number 3"}},
         // The unit claims to have no more after two packets: an image of two packets and
         // four stale ones must not replace the one being edited.
         {{"end-after=2"},
          true,
-         "",
+         "Data transfer from VYL failed",
          {"activity:Data transfer from VYL", "status:Transfer failed at packet number 3"}},
     };
     for (const auto& c : cases) {

@@ -37,8 +37,12 @@ TEST(Link, SilentUnitCountsRetriesThenFails) {
          {"status:No response - retry 1", "status:No response - retry 2",
           "status:No response - retry 3", "status:Communications Failure - Check connection."},
          "Communications Failure - Check connection."},
-        // The write operations give up one retry earlier, without the failure text.
-        {"write", true, {"status:No response - retry 1", "status:No response - retry 2"}, ""},
+        // The write operations give up one retry earlier, without the failure text in the
+        // progress dialog; the Program dialog still says that nothing was written.
+        {"write",
+         true,
+         {"status:No response - retry 1", "status:No response - retry 2"},
+         "Communications Failure - Check connection."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +84,8 @@ TEST(Link, PortThatCannotBeOpenedSendsNothing) {
     EXPECT_EQ(rig.prompter.shown[0],
               (Message{"", "Error opening COM port", Icon::None, Buttons::Ok}));
     EXPECT_TRUE(rig.line.writes.empty());
-    EXPECT_EQ(rig.progress.events.back(), "close");
+    EXPECT_TRUE(rig.progress.has("close"));
+    EXPECT_EQ(rig.pgm.programStatus(), "Error opening COM port");
 }
 
 TEST(Link, PortStaysOpenBetweenOperationsAndClosingSendsEndOfWork) {

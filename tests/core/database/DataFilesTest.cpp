@@ -108,7 +108,7 @@ TEST_F(DataFilesFixture, OpenWithUnsavedChangesOffersSaveAsFirst) {
     prompter.answers = {Answer::Yes};
     chooser.answers = {"mine.dat", "other.dat"};
     EXPECT_TRUE(df.OpenDataFile());
-    EXPECT_EQ(prompter.shown[0], queryBox("Do you want to save changed data?"));
+    EXPECT_EQ(prompter.shown[0], queryCancelBox("Do you want to save changed data?"));
     ASSERT_EQ(chooser.requests.size(), 2u);
     EXPECT_EQ(chooser.requests[0].mode, FileRequest::Mode::Save);
     EXPECT_TRUE(chooser.requests[0].promptOverwrite);
@@ -126,6 +126,19 @@ TEST_F(DataFilesFixture, OpenWithUnsavedChangesAnsweredNoGoesStraightToOpen) {
     EXPECT_TRUE(df.OpenDataFile());
     EXPECT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(files.writes.size(), 0u);
+}
+
+TEST_F(DataFilesFixture, OpenWithUnsavedChangesCancelledLeavesEverythingAsItWas) {
+    files.files["other.dat"] = bytesOf(sample());
+    ws.image.general().set(general::SiteName, "EDITED");
+    const auto edited = ws.image;
+    ws.dataChanged = true;
+    prompter.answers = {Answer::Cancel};
+    EXPECT_FALSE(df.OpenDataFile());
+    EXPECT_TRUE(chooser.requests.empty());
+    EXPECT_TRUE(files.writes.empty());
+    EXPECT_EQ(ws.image, edited);
+    EXPECT_TRUE(ws.dataChanged);
 }
 
 TEST_F(DataFilesFixture, OpenStopsWhenTheEditsToKeepWereNotSaved) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DirectoryTestSupport.h"
 #include "Fakes.h"
 #include "directories/CopyDirDialogBehaviour.h"
@@ -116,7 +118,7 @@ TEST_F(DirDialog, Delete) {
                   (Message{"Warning",
                            "Deleting the first entry will clear the entire directroy line - "
                            "Proceed?.",
-                           Icon::Exclamation, Buttons::YesNo}));
+                           Icon::Exclamation, Buttons::YesNo, false, /*defaultNo=*/true}));
         EXPECT_EQ(LineText(dialog->Working()), answer == Answer::Yes ? "" : "P1Q2V");
     }
 
@@ -165,15 +167,69 @@ TEST_F(DirDialog, CancelAsksOnlyWhenTheLineChanged) {
     EXPECT_EQ(dialog->Cancel(), EditorOutcome::Close());
     EXPECT_TRUE(prompter.discardSubjects.empty());
 
+    // Typing alone is not a change: the line counts as last read by a command button.
     open("P1Q2");
-    dialog->SetValue(1, "3");  // typed, no button pressed
-    prompter.discardAnswers = {DiscardAnswer::Keep, DiscardAnswer::Discard};
-    EXPECT_EQ(dialog->Cancel(), EditorOutcome::StayOpen());
+    dialog->SetValue(1, "3");
     EXPECT_EQ(dialog->Cancel(), EditorOutcome::Close());
-    EXPECT_EQ(prompter.discardSubjects,
-              (std::vector<std::string>{"this Directory line", "this Directory line"}));
-    EXPECT_FALSE(dialog->Result().confirmed);
+    EXPECT_TRUE(prompter.discardSubjects.empty());
     EXPECT_EQ(LineText(dialog->Result()), "P1Q2");
+
+    struct Case {
+        const char* name;
+        std::function<void(DirDialogBehaviour&)> edit;
+    };
+    const Case changed[] = {
+        {"typed, then a command inserted",
+         [](DirDialogBehaviour& d) {
+             d.SetValue(1, "3");
+             d.Select(2);
+             d.Press(Voice);
+         }},
+        // The button reads the typed value even when its rules refuse the command.
+        {"typed, then a command refused",
+         [](DirDialogBehaviour& d) {
+             d.SetValue(1, "3");
+             d.Press(Radio);
+         }},
+        {"a command deleted",
+         [](DirDialogBehaviour& d) {
+             d.Select(1);
+             d.Delete();
+         }},
+    };
+    for (const auto& c : changed) {
+        SCOPED_TRACE(c.name);
+        prompter = {};
+        prompter.discardAnswers = {DiscardAnswer::Keep, DiscardAnswer::Discard};
+        open("P1Q2");
+        c.edit(*dialog);
+        EXPECT_EQ(dialog->Cancel(), EditorOutcome::StayOpen());
+        EXPECT_EQ(dialog->Cancel(), EditorOutcome::Close());
+        EXPECT_EQ(prompter.discardSubjects,
+                  (std::vector<std::string>{"this Directory line", "this Directory line"}));
+        EXPECT_FALSE(dialog->Result().confirmed);
+        EXPECT_EQ(LineText(dialog->Result()), "P1Q2");
+    }
+}
+
+// After a command button, typing goes into the new command's value, and the next command
+// still goes after it.
+TEST_F(DirDialog, TheInsertedCommandsValueTakesTheTyping) {
+    open("");
+    ASSERT_TRUE(dialog->Press(Dial));
+    EXPECT_EQ(dialog->ValueFocus(), 0);
+    EXPECT_EQ(dialog->Selected(), 1u);
+    dialog->SetValue(0, "5551234");
+    ASSERT_TRUE(dialog->Press(Wait));
+    EXPECT_EQ(dialog->ValueFocus(), 1);
+    dialog->SetValue(1, "10");
+    ASSERT_TRUE(dialog->Press(Voice));
+    EXPECT_EQ(dialog->ValueFocus(), -1);
+    EXPECT_FALSE(dialog->Press(Radio));
+    EXPECT_EQ(dialog->ValueFocus(), -1);
+    EXPECT_EQ(dialog->Ok(), EditorOutcome::Close());
+    EXPECT_EQ(LineText(dialog->Result()), "P5551234W10V");
+    EXPECT_TRUE(dialog->Result().confirmed);
 }
 
 TEST(CopyDirDialog, SelectionAndCopy) {
@@ -214,7 +270,7 @@ TEST(CopyDirDialog, SelectionAndCopy) {
     EXPECT_EQ(prompter.shown.back(),
               (Message{"Warning",
                        "The contents of Directory C will be replaced with Directory A - Proceed?",
-                       Icon::Exclamation, Buttons::YesNo}));
+                       Icon::Exclamation, Buttons::YesNo, false, /*defaultNo=*/true}));
     EXPECT_EQ(text(2), "RQ1&");
     EXPECT_TRUE(ws.dataChanged);
 

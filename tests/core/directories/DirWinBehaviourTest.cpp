@@ -137,6 +137,36 @@ TEST_F(DirWin, InsertLine) {
     EXPECT_EQ(win->Decoded().lineCount(), 4u);
 }
 
+// While the editor of an inserted line is open the window still lists every line.
+TEST_F(DirWin, InsertLineKeepsTheOtherLinesListed) {
+    store(0, "RQ1&RQ2&");
+    std::vector<std::string> rows;
+    std::string heading;
+    std::unique_ptr<DirWinBehaviour> win;
+    struct Peek : LineEditor {
+        std::function<void()> look;
+        LineEditBuffer edit(std::size_t, std::size_t, const LineEditBuffer&) override {
+            look();
+            LineEditBuffer r = Line("RQ9");
+            r.confirmed = true;
+            return r;
+        }
+    } peek;
+    peek.look = [&] {
+        heading = win->Heading();
+        for (const auto& r : win->Rows()) {
+            rows.push_back(r.text());
+        }
+    };
+    win = std::make_unique<DirWinBehaviour>(ws, prompter, peek, windows, 0);
+    ASSERT_TRUE(win->InsertLine());
+    EXPECT_EQ(heading, " SEQUENCE            DESCRIPTION OF OPERATION           % USED = 3");
+    EXPECT_EQ(rows, (std::vector<std::string>{"  1  ", "  2   [RADIO] [DTMF]1",
+                                              "  3   [RADIO] [DTMF]2", "  4  "}));
+    EXPECT_EQ(win->Rows().size(), 4u);
+    EXPECT_EQ(win->Rows()[0].text(), "  1   [RADIO] [DTMF]9");
+}
+
 TEST_F(DirWin, InsertOnAFullDirectoryDoesNothing) {
     store(0, twentyLines());
     auto win = open(0);
@@ -263,6 +293,46 @@ TEST_F(DirWin, ClosingAndTheDiscardQuestion) {
     auto again = open(0);
     again->ExitAndSave();
     EXPECT_FALSE(ws.dataChanged);
+}
+
+// Unchanged means the same lines, whatever bytes the record holds: the start-up default's
+// all-zero record, or bytes the decoder drops.
+TEST_F(DirWin, AnUnchangedWindowClosesSilentlyAndWritesNothing) {
+    struct Case {
+        const char* name;
+        DirectoryRecord record;
+    };
+    const Case cases[] = {
+        {"all zero", test::Record("")},
+        {"text before the first command", test::Record("123RQ1&")},
+        {"no terminating &", test::Record("RQ1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = ws.image.directory(3).get(directory::text);
+        std::copy(c.record.begin(), c.record.end(), field.begin());
+        const ConfigImage before = ws.image;
+        ws.dataChanged = false;
+        {
+            auto win = open(3);
+            EXPECT_EQ(win->Cancel(), EditorOutcome::Close());
+        }
+        {
+            auto win = open(3);
+            EXPECT_EQ(win->ExitAndSave(), EditorOutcome::Close());
+        }
+        EXPECT_TRUE(prompter.discardSubjects.empty());
+        EXPECT_EQ(ws.image, before);
+        EXPECT_FALSE(ws.dataChanged);
+    }
+    // A real change on the all-zero record is stored as usual.
+    store(3, "");
+    auto win = open(3);
+    editor.answers = {"RV"};
+    win->EditLine();
+    win->ExitAndSave();
+    EXPECT_EQ(stored(3), "RV&");
+    EXPECT_TRUE(ws.dataChanged);
 }
 
 TEST_F(DirWin, OpenWindowsSwitchTheCommandFlags) {

@@ -202,7 +202,7 @@ TEST(DirectoryRules, AFullLineLosesItsLastCommandOnlyWhenTheUserAgrees) {
                   (Message{"Warning",
                            "The maximum number of commands are presently entered, the last entry "
                            "will be lost - Proceed?.",
-                           Icon::Exclamation, Buttons::YesNo}));
+                           Icon::Exclamation, Buttons::YesNo, false, /*defaultNo=*/true}));
         EXPECT_EQ(LineText(line),
                   answer == Answer::Yes ? "P1VQ1Q2Q3Q4Q5Q6Q7Q8Q9Q10" : full.c_str());
     }

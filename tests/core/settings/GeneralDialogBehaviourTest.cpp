@@ -51,8 +51,46 @@ TEST_F(GeneralDialogTest, ShowsTheStoredSettings) {
     EXPECT_TRUE(dialog.printerEnabled);
     EXPECT_EQ(dialog.printerBaudIndex, 3);
     EXPECT_EQ(dialog.controlCode, "1#C");
-    EXPECT_EQ(dialog.tapPassword, "ABCDEFGHIJK");
+    // Shown whole, so that OK refuses it rather than storing the first 11.
+    EXPECT_EQ(dialog.tapPassword, "ABCDEFGHIJKL");
     EXPECT_TRUE(dialog.announceNewOnly);
+}
+
+// A stored value longer than its field takes is shown whole, and OK refuses it with its own
+// check instead of storing a shorter one.
+TEST_F(GeneralDialogTest, StoredValuesTooLongForTheirFieldAreShownWholeAndRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordRef)> store;
+        std::function<std::string(const G&)> shown;
+        std::string text;
+        std::string_view error;
+        int focus;
+    };
+    const Case cases[] = {
+        {"access code of 8", [](RecordRef r) { r.set(general::AccessCode, "12345678"); },
+         [](const G& d) { return d.accessCode; }, "12345678", G::kAccessCodeTooLong, G::AccessCode},
+        {"control code of 8", [](RecordRef r) { r.set(general::ControlCode, "1234567:"); },
+         [](const G& d) { return d.controlCode; }, "12345670",
+         "The Control Code has too may digits - it must be 3 digits", G::ControlCode},
+        {"TAP password of 12", [](RecordRef r) { r.set(general::TapPassword, "ABCDEFGHIJKL"); },
+         [](const G& d) { return d.tapPassword; }, "ABCDEFGHIJKL",
+         "The TAP Password is too long, the maximum is 11 characters.", G::TapPassword},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace w;
+        CreateData create(w.image);
+        c.store(w.image.general());
+        const ConfigImage before = w.image;
+        test::ScriptedPrompter p;
+        G dialog(w, p);
+        EXPECT_EQ(c.shown(dialog), c.text);
+        EXPECT_EQ(dialog.Ok(), EditorOutcome::StayOpen(c.focus));
+        EXPECT_EQ(p.texts(), std::vector<std::string>{std::string(c.error)});
+        EXPECT_EQ(w.image, before);
+        EXPECT_FALSE(w.dataChanged);
+    }
 }
 
 TEST_F(GeneralDialogTest, RingsListAndStoredValuesWithoutAnItem) {

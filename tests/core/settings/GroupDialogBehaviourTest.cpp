@@ -56,10 +56,44 @@ TEST_F(GroupDialogTest, ShowsTheStoredGroup) {
     ASSERT_EQ(dialog.Ok(), EditorOutcome::Close());
     EXPECT_EQ(rec.get(group::ShiftDirectory)[1], 6);
     EXPECT_EQ(rec.get(group::AckRequest), 1);
+}
 
-    // A stored value wider than its field shows as the field would hold it.
-    rec.set(group::ShortCycles, 12);
-    EXPECT_EQ(Gr(ws, prompter, 3).shortCycles, "1");
+// A stored value longer than its field takes (from a file or the unit) is shown whole, and OK
+// refuses it with its own check instead of storing another value.
+TEST_F(GroupDialogTest, StoredValuesTooLongForTheirFieldAreShownWholeAndRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordRef)> store;
+        std::function<std::string(const Gr&)> shown;
+        std::string text;
+        std::string_view error;
+        int focus;
+    };
+    const Case cases[] = {
+        {"short cycles 12", [](RecordRef r) { r.set(group::ShortCycles, 12); },
+         [](const Gr& d) { return d.shortCycles; }, "12",
+         "Short Cycles is too large, maximum is 9.", Gr::ShortCycles},
+        {"ack code of 8", [](RecordRef r) { r.set(group::AckCode, "12345678"); },
+         [](const Gr& d) { return d.ackCode; }, "12345678",
+         "Ack code has too many digits - maximum is 7.", Gr::AckCode},
+        {"interrogate code of 8", [](RecordRef r) { r.set(group::InterrogateCode, ";:<12345"); },
+         [](const Gr& d) { return d.interrogateCode; }, "*0#12345",
+         "Interrogate code has too many digits - maximum is 7.", Gr::InterrogateCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace w;
+        CreateData create(w.image);
+        c.store(w.image.group(2));
+        const ConfigImage before = w.image;
+        test::ScriptedPrompter p;
+        Gr dialog(w, p, 2);
+        EXPECT_EQ(c.shown(dialog), c.text);
+        EXPECT_EQ(dialog.Ok(), EditorOutcome::StayOpen(c.focus));
+        EXPECT_EQ(p.texts(), std::vector<std::string>{std::string(c.error)});
+        EXPECT_EQ(w.image, before);
+        EXPECT_FALSE(w.dataChanged);
+    }
 }
 
 TEST_F(GroupDialogTest, CodesAreCheckedAndCompared) {

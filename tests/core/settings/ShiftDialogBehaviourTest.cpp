@@ -116,5 +116,17 @@ TEST_F(ShiftDialogTest, CancelChangesNothing) {
     EXPECT_TRUE(prompter.shown.empty());
 }
 
+// A stored code longer than the field takes is shown whole and refused by OK.
+TEST_F(ShiftDialogTest, StoredCodeTooLongIsShownWholeAndRefused) {
+    gen.set(general::ShiftChangeCode, "12345678");
+    const auto before = copy;
+    S dialog(gen, prompter);
+    EXPECT_EQ(dialog.shiftChangeCode, "12345678");
+    EXPECT_EQ(dialog.Ok(), EditorOutcome::StayOpen(S::ShiftChangeCode));
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{"The Shift Change code has too may digits - maximum is 7"});
+    EXPECT_EQ(copy, before);
+}
+
 }  // namespace
 }  // namespace vyl

@@ -96,6 +96,7 @@ TEST_F(Shell, ClosingQuery) {
         {"No: close without saving", true, Answer::No, false, true, false},
         {"Yes: save and close", true, Answer::Yes, false, true, true},
         {"Yes but the save fails: stay open", true, Answer::Yes, true, false, false},
+        {"Cancel: stay open, nothing saved", true, Answer::Cancel, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +113,9 @@ TEST_F(Shell, ClosingQuery) {
         EXPECT_EQ(shell.CanClose(), c.closes);
         EXPECT_EQ(files.files.count("VYL.dat") == 1, c.saved);
         if (c.changed) {
-            EXPECT_EQ(prompter.shown.at(0),
-                      queryBox("Do you want to save changed data before closing application?"));
+            EXPECT_EQ(
+                prompter.shown.at(0),
+                queryCancelBox("Do you want to save changed data before closing application?"));
         } else {
             EXPECT_TRUE(prompter.shown.empty());
         }
@@ -129,7 +131,9 @@ TEST_F(Shell, NewDatabaseAsksAndKeepsFlagAndTitle) {
     prompter.answers = {Answer::No};
     EXPECT_FALSE(shell.NewDatabase());
     EXPECT_EQ(ws.image, before);
-    EXPECT_EQ(prompter.shown.at(0), queryBox("All data will be erased - Continue?"));
+    EXPECT_EQ(prompter.shown.at(0),
+              erasingQuestion(queryBox("All data will be erased - Continue?")));
+    EXPECT_TRUE(prompter.shown.at(0).defaultNo);
 
     prompter.answers = {Answer::Yes};
     EXPECT_TRUE(shell.NewDatabase());

@@ -163,6 +163,16 @@ TEST_F(Program, CancelEndsAReadQuicklyAndKeepsTheImage) {
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_FALSE(finished.takeFirst().at(0).toBool());
     EXPECT_EQ(ws.image, before);
+    QTRY_COMPARE(dialog.statusText(), QString("Cancelled - nothing was changed."));
+
+    // A write cancelled before it sent anything says just that.
+    QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
+    QTRY_VERIFY(dialog.progressDialog() != nullptr);
+    EXPECT_TRUE(dialog.statusText().isEmpty());
+    QTRY_COMPARE(dialog.progressDialog()->activity(), QString("Trying to set up high speed link"));
+    QTest::mouseClick(dialog.progressDialog()->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(5000));
+    QTRY_COMPARE(dialog.statusText(), QString("Cancelled."));
 }
 
 // The QSerialPort adapter against vyl-unit-sim on a pseudo-terminal, in real time.

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include "Fakes.h"
@@ -101,13 +102,21 @@ TEST(DirDialogView, ARefusedLineFocusesTheOffendingValue) {
     EXPECT_EQ(dialog.valueField(1)->selectedText(), "300");
     EXPECT_FALSE(dialog.result().confirmed);
 
-    // Cancel after a change asks first.
+    // Typing alone is no change for Cancel; a command button's is.
     dialog.valueField(1)->setText("30");
-    prompter.discardAnswers = {DiscardAnswer::Discard};
     QTest::mouseClick(dialog.findChild<QPushButton*>("cancel"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(prompter.discardSubjects, std::vector<std::string>{"this Directory line"});
+    EXPECT_TRUE(prompter.discardSubjects.empty());
     EXPECT_FALSE(dialog.result().confirmed);
+
+    DirDialog again(line, 1, 4, prompter);
+    again.open();
+    again.positionButton(2)->click();
+    QTest::mouseClick(again.commandButton(DirCommand::Voice), Qt::LeftButton);
+    prompter.discardAnswers = {DiscardAnswer::Discard};
+    QTest::mouseClick(again.findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(prompter.discardSubjects, std::vector<std::string>{"this Directory line"});
 }
 
 TEST(CopyDirDialogView, GroupsExcludeEachOtherAndCopyAsks) {
@@ -253,7 +262,11 @@ TEST_F(FrameWithDirectories, DirectoryWindowsSwitchTheOtherCommands) {
 
     frame->commandAction(cmd::DirectoryA + 2)->trigger();
     ASSERT_EQ(windows().size(), 2);
-    EXPECT_EQ(windows()[1]->pos() - windows()[0]->pos(), QPoint(10, 10));
+    // Offset by at least 10 pixels, and enough to keep the first one's title in view.
+    const int bar =
+        windows()[0]->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows()[0]);
+    const int step = std::max(10, bar);
+    EXPECT_EQ(windows()[1]->pos() - windows()[0]->pos(), QPoint(step, step));
 
     // Cancel on an unchanged window closes it without a question.
     windows()[0]->widget()->findChild<QAction*>("cancel")->trigger();

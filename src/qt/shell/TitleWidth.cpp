@@ -1,0 +1,38 @@
+#include "shell/TitleWidth.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QWidget>
+
+namespace vyl::qt {
+
+int TitleWidth(const QWidget* window) {
+    const QString title = window->windowTitle();
+    const int text =
+        std::max(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title),
+                 QFontMetrics(QApplication::font()).horizontalAdvance(title));
+    const int bar = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 16);
+    // The icon and three buttons, each about as wide as the bar is high, and the borders.
+    return text + 4 * bar + 2 * bar;
+}
+
+bool TitleWidthGuard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show && event->type() != QEvent::WindowTitleChange) {
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w == nullptr || (!w->isWindow() && qobject_cast<QMdiSubWindow*>(w) == nullptr) ||
+        w->windowTitle().isEmpty() || (w->windowState() & Qt::WindowMaximized)) {
+        return false;
+    }
+    const int need = TitleWidth(w);
+    if (w->width() < need && w->maximumWidth() >= need) {
+        w->resize(need, w->height());
+    }
+    return false;
+}
+
+}  // namespace vyl::qt

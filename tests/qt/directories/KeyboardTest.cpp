@@ -1,0 +1,209 @@
+// The directory editor from the keyboard alone, with the real message boxes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "Fakes.h"
+#include "WaitFor.h"
+#include "database/CreateData.h"
+#include "directories/DirDialog.h"
+#include "directories/DirWin.h"
+#include "platform/QtPrompter.h"
+#include "shell/BaseWindow.h"
+#include "shell/MainFrame.h"
+
+namespace vyl::qt {
+namespace {
+
+using test::waitFor;
+
+// Keys go where the user's keys go: the focused widget of the active window.
+void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* to = QApplication::focusWidget();
+    if (to == nullptr) {
+        to = QApplication::activeWindow();
+    }
+    ASSERT_NE(to, nullptr);
+    QTest::keyClick(to, k, m);
+}
+
+void type(const char* text) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+// Answers the next message box with `answer` once it is up; button mnemonics click after a
+// short animation, so the box comes a little later than the key.
+void onNextBox(std::function<void(QMessageBox*)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(box);
+        }
+    });
+    poll->start(10);
+}
+
+bool activate(QWidget* w) {
+    QApplication::setActiveWindow(w);
+    return waitFor([w] { return QApplication::activeWindow() == w; });
+}
+
+struct KeyboardOnly : testing::Test {
+    Workspace ws;
+    QtPrompter prompter;
+    test::ScriptedChooser chooser;
+    test::MemoryFileStore files;
+    test::ManualClock clock;
+    std::unique_ptr<MainFrame> frame;
+
+    KeyboardOnly() {
+        files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
+        ConfigImage image;
+        CreateData create(image);
+        files.files["VYL.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
+        frame = std::make_unique<MainFrame>(FrameServices{ws, prompter, chooser, files, clock, 0});
+        prompter.setOwner(frame.get());
+        frame->resize(1400, 900);
+        frame->show();
+    }
+    ~KeyboardOnly() override {
+        // Whatever a failed test left open must not block the next.
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+        ws.dataChanged = false;
+    }
+};
+
+// "Dial 5551234, Wait 10, Voice" as line 1 of Directory A, then saved, without the mouse.
+TEST_F(KeyboardOnly, DirectoryLineEnteredAndSaved) {
+    ASSERT_TRUE(activate(frame.get()));
+    key(Qt::Key_R, Qt::AltModifier);  // "Di&rectory"
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_A);  // "Directory &A"
+    ASSERT_TRUE(waitFor([&] { return frame->baseWindow()->subWindowList().size() == 1; }));
+    auto* win = qobject_cast<DirWin*>(frame->baseWindow()->subWindowList()[0]->widget());
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == win->listing(); }));
+    // Wide enough for the longest line, where the frame has the room.
+    auto* scroll = win->findChild<QScrollArea*>();
+    EXPECT_GE(scroll->width(), win->listing()->minimumWidth() +
+                                   scroll->verticalScrollBar()->sizeHint().width() +
+                                   2 * scroll->frameWidth());
+
+    bool drove = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<DirDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(activate(dialog));
+        EXPECT_EQ(dialog->windowTitle(), "EDITING DIRECTORY A - LINE 1");
+        key(Qt::Key_D, Qt::AltModifier);  // "&Dial"
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == dialog->valueField(0); }));
+        EXPECT_EQ(dialog->valueField(0)->selectedText(), "0000");
+        type("5551234");
+        key(Qt::Key_W, Qt::AltModifier);  // "&Wait"
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == dialog->valueField(1); }));
+        EXPECT_EQ(dialog->valueField(1)->selectedText(), "000");
+        type("10");
+        key(Qt::Key_V, Qt::AltModifier);  // "&Voice"
+        // No value to type: the focus leaves the values, and Enter there is OK.
+        ASSERT_TRUE(
+            waitFor([&] { return QApplication::focusWidget() == dialog->positionButton(3); }));
+        key(Qt::Key_Return);
+        drove = true;
+    });
+    key(Qt::Key_Return);  // Edit Line
+    ASSERT_TRUE(drove);
+    EXPECT_EQ(win->behaviour().Rows()[0].text(), "  1   [DIAL]5551234 [WAIT]10 [VOICE]");
+
+    ASSERT_TRUE(activate(frame.get()));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == win->listing(); }));
+    key(Qt::Key_X, Qt::AltModifier);  // "E&xit and Save"
+    ASSERT_TRUE(waitFor([&] { return frame->baseWindow()->subWindowList().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return frame->commandAction(cmd::Save)->isEnabled(); }));
+    EXPECT_TRUE(ws.dataChanged);
+    key(Qt::Key_S, Qt::ControlModifier);  // Save
+    EXPECT_FALSE(ws.dataChanged);
+    const auto& saved = files.files["VYL.dat"];
+    const std::string expected = "P5551234W10V&";
+    ASSERT_GE(saved.size(), expected.size());
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 13), expected);
+}
+
+// A refused command's box belongs to the line editor, and the editor keeps the focus.
+TEST_F(KeyboardOnly, LineEditorBoxesBelongToTheEditor) {
+    DirDialog dialog(LineEditBuffer{}, 0, 0, prompter, frame.get());
+    dialog.open();
+    ASSERT_TRUE(activate(&dialog));
+    QWidget* boxParent = nullptr;
+    QString boxText;
+    QPoint boxCentre;
+    onNextBox([&](QMessageBox* box) {
+        boxParent = box->parentWidget();
+        boxText = box->text();
+        boxCentre = box->geometry().center();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    key(Qt::Key_V, Qt::AltModifier);  // Voice cannot come first
+    ASSERT_TRUE(waitFor([&] { return boxParent != nullptr; }));
+    EXPECT_EQ(boxParent, &dialog);
+    EXPECT_LE((boxCentre - dialog.geometry().center()).manhattanLength(), 4);
+    EXPECT_EQ(boxText, "Voice cannot be the first command - Dial, Radio or Patch.");
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    EXPECT_EQ(QApplication::focusWidget()->window(), &dialog);
+
+    // Ctrl+Enter accepts from a value field, where Enter only moves on.
+    key(Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == dialog.valueField(0); }));
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("ok")->isDefault());
+    type("5551234");
+    key(Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return dialog.findChild<QPushButton*>("ok")->isDefault(); }));
+    dialog.valueField(0)->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.result().confirmed);
+}
+
+// While an inserted line is being edited, the window still lists the lines after it.
+TEST_F(KeyboardOnly, InsertLineKeepsTheListing) {
+    auto field = ws.image.directory(1).get(directory::text);
+    const std::string stored = "RQ1&RQ2&";
+    std::copy(stored.begin(), stored.end(), field.begin());
+    frame->commandAction(cmd::DirectoryA + 1)->trigger();
+    auto* win = qobject_cast<DirWin*>(frame->baseWindow()->subWindowList()[0]->widget());
+    ASSERT_NE(win, nullptr);
+    std::vector<std::string> shown;
+    win->setLineEditorRunner([&](std::size_t, std::size_t, const LineEditBuffer& b) {
+        for (const auto& r : win->behaviour().Rows()) {
+            shown.push_back(r.text());
+        }
+        return b;
+    });
+    ASSERT_TRUE(activate(frame.get()));
+    win->listing()->setFocus();
+    key(Qt::Key_Insert);
+    EXPECT_EQ(shown, (std::vector<std::string>{"  1  ", "  2   [RADIO] [DTMF]1",
+                                               "  3   [RADIO] [DTMF]2", "  4  "}));
+    EXPECT_EQ(win->behaviour().Rows().size(), 3u);
+}
+
+}  // namespace
+}  // namespace vyl::qt

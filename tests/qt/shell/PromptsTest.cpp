@@ -1,0 +1,241 @@
+// The real message boxes and prompts: whose they are, where the focus goes after them, their
+// keys and buttons; the frame's shortcuts, changed marker and window widths.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "Fakes.h"
+#include "WaitFor.h"
+#include "database/CreateData.h"
+#include "platform/QtPrompter.h"
+#include "settings/GroupDialog.h"
+#include "settings/PLCDialog.h"
+#include "shell/HelpWindow.h"
+#include "shell/MainFrame.h"
+#include "shell/TitleWidth.h"
+#include "shell/WarningDialog.h"
+
+namespace vyl::qt {
+namespace {
+
+using test::waitFor;
+
+// Runs `answer` on the next modal box of type T once it is up.
+template <class T>
+void onNextModal(std::function<void(T*)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        if (auto* box = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(box);
+        }
+    });
+    poll->start(10);
+}
+
+bool activate(QWidget* w) {
+    QApplication::setActiveWindow(w);
+    return waitFor([w] { return QApplication::activeWindow() == w; });
+}
+
+struct Prompts : testing::Test {
+    Workspace ws;
+    QtPrompter prompter;
+    test::ScriptedChooser chooser;
+    test::MemoryFileStore files;
+    test::ManualClock clock;
+    std::unique_ptr<MainFrame> frame;
+
+    Prompts() {
+        files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
+        ConfigImage image;
+        CreateData create(image);
+        files.files["VYL.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
+        frame = std::make_unique<MainFrame>(FrameServices{ws, prompter, chooser, files, clock, 0});
+        prompter.setOwner(frame.get());
+        frame->resize(1200, 800);
+        frame->show();
+    }
+    ~Prompts() override {
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+        ws.dataChanged = false;
+    }
+};
+
+// An error raised by a dialog's OK is the dialog's: its box is parented to it, and after Enter
+// the field the check named has the focus.
+TEST_F(Prompts, AnErrorBelongsToItsDialogAndTheFocusReturnsToTheField) {
+    CreateData create(ws.image);
+    GroupDialog dialog(ws, prompter, 0, frame.get());
+    dialog.open();
+    ASSERT_TRUE(activate(&dialog));
+    auto* timer = dialog.findChild<QLineEdit*>("shortTimer");
+    timer->setFocus();
+    timer->selectAll();
+    QTest::keyClicks(timer, "300");
+    dialog.findChild<QLineEdit*>("groupName")->setFocus();
+
+    QWidget* parent = nullptr;
+    QString text;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        parent = box->parentWidget();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    dialog.accept();
+    EXPECT_EQ(parent, &dialog);
+    EXPECT_EQ(text, "Short Timer is too large, maximum is 255.");
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    EXPECT_EQ(QApplication::focusWidget(), timer);
+    EXPECT_EQ(timer->selectedText(), "300");
+    onNextModal<WarningDialog>([](WarningDialog* w) { QTest::keyClick(w, Qt::Key_Y); });
+    dialog.reject();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(Prompts, TheDiscardQuestionTakesYNAndEscAndDefaultsToKeeping) {
+    struct Case {
+        Qt::Key key;
+        DiscardAnswer answer;
+    };
+    const Case cases[] = {{Qt::Key_Y, DiscardAnswer::Discard},
+                          {Qt::Key_N, DiscardAnswer::Keep},
+                          {Qt::Key_Escape, DiscardAnswer::Keep},
+                          {Qt::Key_Return, DiscardAnswer::Keep}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        WarningDialog dialog("General");
+        dialog.open();
+        EXPECT_FALSE(dialog.findChild<QLabel*>("icon")->pixmap().isNull());
+        EXPECT_TRUE(dialog.findChild<QPushButton*>("no")->isDefault());
+        QTest::keyClick(&dialog, c.key);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.answer(), c.answer);
+    }
+}
+
+TEST_F(Prompts, EraseQuestionsDefaultToNo) {
+    Answer answer = Answer::Yes;
+    QMessageBox::StandardButton def = QMessageBox::NoButton;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        def = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answer = prompter.show(erasingQuestion(queryBox("All data will be erased - Continue?")));
+    EXPECT_EQ(def, QMessageBox::No);
+    EXPECT_EQ(answer, Answer::No);
+}
+
+// The closing query offers Cancel, which keeps the program and its data as they were.
+TEST_F(Prompts, ClosingQueryHasThreeButtonsAndCancelKeepsTheProgramOpen) {
+    ws.dataChanged = true;
+    QStringList buttons;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        for (auto* b : box->buttons()) {
+            buttons << b->text();
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"&No", "&Yes", "Cancel"}));
+    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(files.writes.empty());
+}
+
+TEST_F(Prompts, FileShortcutsAndTheChangedMarker) {
+    struct Case {
+        int id;
+        const char* shown;
+    };
+    const Case cases[] = {{cmd::Open, "Ctrl+O"},
+                          {cmd::Save, "Ctrl+S"},
+                          {cmd::SaveAs, "Ctrl+Shift+S"},
+                          {cmd::Exit, "Alt+F4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(frame->commandAction(c.id)->shortcut().toString(), c.shown);
+    }
+    EXPECT_TRUE(frame->commandAction(cmd::Exit)->shortcuts().contains(QKeySequence("Ctrl+Q")));
+
+    auto* marker = frame->statusBar()->findChild<QLabel*>("modified");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->text(), "");
+    ws.image.general().set(general::SiteName, "EDITED");
+    ws.dataChanged = true;
+    frame->refreshCommands();
+    EXPECT_EQ(marker->text(), "Modified");
+    EXPECT_EQ(frame->windowTitle().toStdString(), ws.title);
+    ASSERT_TRUE(activate(frame.get()));
+    QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_EQ(marker->text(), "");
+}
+
+TEST_F(Prompts, WindowsAreAsWideAsTheirTitles) {
+    Workspace w;
+    CreateData create(w.image);
+    auto copy = w.image.general().bytes();
+    std::array<std::uint8_t, general::kRecordSize> bytes{};
+    std::copy(copy.begin(), copy.end(), bytes.begin());
+    PLCDialog dialog(PLCDialogBehaviour(RecordRef(std::span<std::uint8_t>(bytes)), prompter),
+                     frame.get());
+    dialog.open();
+    ASSERT_TRUE(waitFor([&] { return dialog.isVisible(); }));
+    EXPECT_EQ(dialog.windowTitle(), "DATA PORT SETTINGS");
+    EXPECT_GE(dialog.width(), TitleWidth(&dialog));
+    const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GT(TitleWidth(&dialog), fm.horizontalAdvance("DATA PORT SETTINGS"));
+    dialog.reject();
+}
+
+TEST_F(Prompts, TabbingIntoARadioGroupFocusesItsCheckedButton) {
+    QDialog dialog(frame.get());
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* before = new QLineEdit(&dialog);
+    layout->addWidget(before);
+    QRadioButton* radios[3];
+    for (auto*& r : radios) {
+        r = new QRadioButton("R", &dialog);
+        layout->addWidget(r);
+    }
+    auto* after = new QLineEdit(&dialog);
+    layout->addWidget(after);
+    radios[2]->setChecked(true);
+    dialog.show();
+    ASSERT_TRUE(activate(&dialog));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), radios[2]);
+    after->setFocus();
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), radios[2]);
+}
+
+TEST_F(Prompts, HelpOpensCentredBelowTheMenuAndToolbar) {
+    HelpWindow* help = frame->helpWindow();
+    help->showContents();
+    const int top = frame->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_GE(help->geometry().top(), top);
+    EXPECT_NEAR(help->frameGeometry().center().x(), frame->frameGeometry().center().x(), 2);
+    help->close();
+}
+
+}  // namespace
+}  // namespace vyl::qt
