@@ -397,7 +397,7 @@ Hysteresis InferHysteresis(std::int32_t resetMinusSetpoint, std::int32_t span, i
             return {static_cast<int>(i), kHysteresisChoices[i].percentage};
         }
     }
-    return {previousIndex, 10};
+    return {ClampHysteresisIndex(previousIndex), 10};
 }
 
 std::int32_t PreviewOffset(std::int32_t span, int hysteresisIndex) {
@@ -541,6 +541,7 @@ void Analog::FromText(AnalogEntry& e) {
 }
 
 void Analog::PreviewResets(AnalogEntry& e) {
+    e.hysteresisIndex = ClampHysteresisIndex(e.hysteresisIndex);
     const std::int64_t span = std::int64_t{BinMaxValue(e)} - BinMinValue(e);
     SetPreviewResets(e, static_cast<std::int32_t>(span < 0 ? -span : span));
     ToText(e);

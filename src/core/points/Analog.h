@@ -149,7 +149,7 @@ std::int32_t ScaledFromCount(std::int32_t count, std::int32_t ratio, std::int32_
 
 // The hysteresis inferred from stored counts: 100 x (low reset - low setpoint) / span in
 // single precision, 5.0 for a span of 0. Above 27.5 the percentage is 10 and the index is
-// previousIndex.
+// previousIndex (held to the list).
 struct Hysteresis {
     int index = 0;
     std::int32_t percentage = 0;
