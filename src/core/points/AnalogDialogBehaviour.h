@@ -50,6 +50,8 @@ class AnalogDialogBehaviour : public AlarmDialogBehaviour {
     void CalibrationEnded();
 
     const AnalogEntry& entry() const { return entry_; }
+    // The working entry itself, for a calibration dialog view to edit.
+    AnalogEntry& workingEntry() { return entry_; }
 
   protected:
     void acceptExtras(RecordRef copy) override;
