@@ -283,5 +283,30 @@ TEST_F(FrameWithPoints, ThePointsWindowSwitchesTheOtherCommandsWhileOpen) {
     EXPECT_TRUE(prompter.discardSubjects.empty());
 }
 
+TEST_F(FrameWithPoints, TheWindowsMenuKeysReachItInsideTheFrame) {
+    frame->commandAction(cmd::Points)->trigger();
+    ASSERT_EQ(windows().size(), 1);
+    auto* win = qobject_cast<PointsWin*>(windows()[0]->widget());
+    ASSERT_NE(win, nullptr);
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == frame.get(); }));
+    win->listing()->setFocus();
+    int changes = 0;
+    win->setDialogHooks(
+        [&](points::SelectCardDialogBehaviour& d) {
+            ++changes;
+            d.Cancel();
+        },
+        {}, {});
+    // "Change &Line" and "&Edit Line" (rather than the frame's "G&eneral") of an unused point
+    // both start with the card list.
+    QTest::keyClick(win->listing(), Qt::Key_L, Qt::AltModifier);
+    QTest::keyClick(win->listing(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(changes, 2);
+    QTest::keyClick(win->listing(), Qt::Key_X, Qt::AltModifier);  // "E&xit and Save"
+    EXPECT_TRUE(waitFor([&] { return windows().isEmpty() && enabled(cmd::Points); }));
+    EXPECT_FALSE(ws.dataChanged);
+}
+
 }  // namespace
 }  // namespace vyl::qt
