@@ -166,11 +166,14 @@ int main(int argc, char** argv) {
     // The command to the painted window.
     constexpr int kRuns = 50;
     std::vector<double> open;
+    // The part of it until the window is made and shown, before any paint.
+    std::vector<double> opened;
     qt::PointsWin* win = nullptr;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
         frame.commandAction(cmd::Points)->trigger();
+        opened.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         const auto subs = frame.baseWindow()->subWindowList();
         win = subs.isEmpty() ? nullptr : qobject_cast<qt::PointsWin*>(subs.back()->widget());
         if (win == nullptr) {
@@ -211,11 +214,31 @@ int main(int argc, char** argv) {
     };
 
     const Stats b = Summarise(build);
-    const Stats o = Summarise(open);
+    // The first run also loads the font and builds the frame's client area.
+    const double cold = open.front();
+    const Stats o = Summarise(std::vector<double>(open.begin() + 1, open.end()));
     std::printf("points window on a full database (240 points), %d runs\n", kRuns);
     std::printf("  build 240 lines:            median %.2f ms, worst %.2f ms\n", b.median, b.worst);
-    std::printf("  command to painted window:  median %.2f ms, worst %.2f ms (goal 16 ms)\n",
-                o.median, o.worst);
+    std::printf(
+        "  command to painted window:  first %.2f ms; then median %.2f ms, worst %.2f ms "
+        "(goal 16 ms)\n",
+        cold, o.median, o.worst);
+    const Stats made = Summarise(std::vector<double>(opened.begin() + 1, opened.end()));
+    std::printf("    of which making the window: median %.2f ms, worst %.2f ms\n", made.median,
+                made.worst);
+    {
+        // The 30 lines alone, painted at once.
+        std::vector<double> paints;
+        for (int run = 0; run < 50; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            win->listing()->repaint();
+            paints.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+        const Stats p = Summarise(paints);
+        std::printf("    painting the 30 lines:      median %.2f ms, worst %.2f ms\n", p.median,
+                    p.worst);
+    }
     for (const auto& s : scrolls) {
         pump();
         win->listing()->resetPaintedLines();

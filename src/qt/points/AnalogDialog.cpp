@@ -64,8 +64,9 @@ void AnalogDialog::calibrate() {
 }
 
 void AnalogDialog::change() {
-    endPointDialog(*this,
-                   analog().Change().close ? analog().result() : points::PointDialogResult::Open);
+    if (analog().Change().close) {
+        endPointDialog(*this, analog().result());
+    }
 }
 
 }  // namespace vyl::qt

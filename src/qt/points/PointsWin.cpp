@@ -432,6 +432,10 @@ bool PointsWin::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (watched == listing_ && event->type() == QEvent::FocusIn && !closing_) {
+        // Back from another editor: the general settings may have a new control code.
+        act([this] { behaviour_->Refresh(); });
+    }
     if (watched == listing_ && event->type() == QEvent::Wheel) {
         QApplication::sendEvent(scrollBar_, event);
         return true;

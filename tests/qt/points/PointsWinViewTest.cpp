@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -105,6 +106,22 @@ TEST_F(PointsView, RepaintsOnlyTheLinesThatChange) {
         QApplication::processEvents();
         EXPECT_EQ(win.listing()->paintedLines(), c.lines);
     }
+}
+
+TEST_F(PointsView, OutputCodesFollowTheGeneralSettingsWhenTheListRegainsTheFocus) {
+    ws.image.setCardTypeOfSlot(3, hardware::card::RelayOutput);
+    ws.image.general().set(general::ControlCode, "123");
+    ws.image.point(4).set(point::slot, 4);
+    ws.image.point(4).set(point::pointType, points::type::StandardOutput);
+    PointsWin win(ws, files, prompter, nullptr);
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    EXPECT_NE(win.behaviour().Lines()[6].find("ON Code: 1230051"), std::string::npos);
+    ws.image.general().set(general::ControlCode, "456");
+    // As when the general settings dialog closes and the list has the focus again.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(win.listing(), &focusIn);
+    EXPECT_NE(win.behaviour().Lines()[6].find("ON Code: 4560051"), std::string::npos);
 }
 
 TEST_F(PointsView, AttachingAPointWritesBackOnExitAndSave) {
