@@ -16,6 +16,7 @@
 #include "hardware/HardwareDialogBehaviour.h"
 #include "hardware/HardwareListing.h"
 #include "platform/FileStore.h"
+#include "points/PointsListing.h"
 
 namespace vyl::cli {
 
@@ -189,6 +190,38 @@ int cmdHardware(Args a, std::ostream& out, std::ostream& err) {
     return kSuccess;
 }
 
+constexpr std::string_view kPointsUsage = "points FILE [--markers]";
+
+// Prints the points window: header lines and 240 point lines of 120 characters, after the
+// same preparation of each copy that the window makes.
+int cmdPoints(Args a, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> rest(a.begin(), a.end());
+    auto markersOpt = std::find(rest.begin(), rest.end(), "--markers");
+    const bool markers = markersOpt != rest.end();
+    if (markers) {
+        rest.erase(markersOpt);
+    }
+    if (rest.size() != 1) {
+        err << "Usage: vylctl " << kPointsUsage << "\n";
+        return kUsage;
+    }
+    DiskFileStore files;
+    ConfigImage image;
+    auto error = ReadDataFile(files, rest[0], image);
+    if (!error.empty()) {
+        err << "vylctl: " << rest[0] << ": " << trimmed(error) << "\n";
+        return kFailure;
+    }
+    auto copies = points::CopyPoints(image);
+    for (const auto& line : points::PointsWindowLines(copies, image)) {
+        std::string shown =
+            markers ? line : hardware::StripMarkers(line, points::kPointsWindowMarkers);
+        shown.resize(points::kPointsListingWidth, ' ');
+        out << shown << "\n";
+    }
+    return kSuccess;
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
         {"new", "new FILE", "write a new, empty database to FILE", 1, cmdNew},
@@ -199,6 +232,8 @@ const std::vector<Command>& commands() {
         {"hardware", "hardware FILE SLOT",
          "print the card window of SLOT (1 to 15, or cpu) as the hardware editor lists it",
          kAnyCount, cmdHardware},
+        {"points", "points FILE", "print the points window's lines for the points of FILE",
+         kAnyCount, cmdPoints},
         {"write", "write FILE", "write the database in FILE to the unit", 1, cmdWrite, true},
         {"read", "read FILE", "read the unit's database into FILE (written only on success)", 1,
          cmdRead, true},
@@ -229,7 +264,8 @@ void printHelp(std::ostream& out) {
            "                         /dev/ttyUSB0 or the pseudo-terminal vyl-unit-sim prints;\n"
            "                         without it, the port chosen in VYL.cfg as mapped by\n"
            "                         VYL.ports (see README)\n"
-           "  --markers              (hardware) keep the colour marks (< > @ ^) in the lines\n"
+           "  --markers              (hardware) keep the colour marks (< > @ ^) in the lines;\n"
+           "                         (points) keep them too (> < $ @ ^)\n"
            "  --help                 show this help and exit\n"
            "  --version              show the version and exit\n\n"
            "Exit status: 0 success, 1 refused input or failed operation, 2 usage error.\n";

@@ -181,6 +181,43 @@ TEST_F(Cli, HardwarePrintsTheCardWindowLinesAt120Characters) {
     EXPECT_NE(err.str().find("CANNOT OPEN FILE"), std::string::npos);
 }
 
+TEST_F(Cli, PointsPrintsThePointsWindow) {
+    ConfigImage image;
+    CreateData create(image);
+    image.setCardTypeOfSlot(2, 0x10);
+    RecordRef p = image.point(6);
+    p.set(point::name, "PUMP FAIL");
+    p.set(point::pointType, 0x01);
+    p.set(point::slot, 3);
+    p.set(point::port, 4);
+    p.set(point::groupMask, 0x02);
+    p.set(point::disabled, 0);
+    p.set(point::binHighReset, 1);
+    write("p.dat", std::vector<std::uint8_t>(image.fileBytes().begin(), image.fileBytes().end()));
+    auto pad = [](std::string s) {
+        s.resize(120, ' ');
+        return s + "\n";
+    };
+
+    ASSERT_EQ(run({"points", path("p.dat")}), 0) << err.str();
+    const std::string lines = out.str();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 242);
+    EXPECT_EQ(lines.size(), 242u * 121u);
+    EXPECT_EQ(lines.substr(0, 242), pad(" No.      POINT NAME       TYPE     SL PT GR") + pad(""));
+    EXPECT_EQ(lines.substr(8 * 121, 121),
+              pad("   7  ON PUMP FAIL        DIGITAL   3  5  2  Normally Open - Momentary"));
+    EXPECT_EQ(lines.substr(2 * 121, 121), pad("   1 OFF                  UNUSED    "));
+
+    ASSERT_EQ(run({"points", "--markers", path("p.dat")}), 0);
+    EXPECT_EQ(out.str().substr(8 * 121, 121),
+              pad("   7>  ON >PUMP FAIL        ^DIGITAL   >3  5  2  @Normally Open - Momentary^"));
+
+    EXPECT_EQ(run({"points"}), 2);
+    EXPECT_EQ(run({"points", path("p.dat"), "extra"}), 2);
+    EXPECT_EQ(run({"points", path("none.dat")}), 1);
+    EXPECT_NE(err.str().find("CANNOT OPEN FILE"), std::string::npos);
+}
+
 TEST_F(Cli, UsageErrorsAndHelp) {
     struct Case {
         std::vector<std::string> args;

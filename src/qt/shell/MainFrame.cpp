@@ -15,6 +15,7 @@
 #include "comms/CommsCommands.h"
 #include "directories/DirectoryCommands.h"
 #include "hardware/HardwareCommands.h"
+#include "points/PointsCommands.h"
 #include "settings/SettingsCommands.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
@@ -44,6 +45,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerSettingsCommands(*this);
     registerCommsCommands(*this);
     registerHardwareCommands(*this);
+    registerPointsCommands(*this);
 
     behaviour_.SetUp();
     refreshCommands();

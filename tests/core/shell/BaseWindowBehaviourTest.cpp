@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "Fakes.h"
 #include "database/CreateData.h"
@@ -151,8 +152,8 @@ TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
         ids.push_back(m.id);
     }
     EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5045, 5041, 5039, 5040, 5001, 5002,
-                                     5003,  5004,  5005,  5006,  5007, 5008, 5009, 5010, 5011, 5012,
-                                     5013,  5014,  5015,  5037,  5000, 2001, 2002, 2009}));
+                                     5003,  5004,  5005,  5006,  5007, 5008, 5009, 5019, 5010, 5011,
+                                     5012,  5013,  5014,  5015,  5037, 5000, 2001, 2002, 2009}));
     EXPECT_EQ(FindMenuItem(cmd::Program)->label, "Progra&m");
     EXPECT_EQ(FindMenuItem(cmd::Program)->menu, "");
     EXPECT_EQ(FindMenuItem(cmd::Program)->hint, "Move the database to and from the VYL");
@@ -166,6 +167,26 @@ TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
     for (const auto& t : ToolbarButtons()) {
         EXPECT_NE(FindMenuItem(t.id).has_value(), !t.hint.empty()) << t.id;
     }
+}
+
+TEST(Commands, PointsItemAndButton) {
+    auto item = FindMenuItem(cmd::Points);
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->menu, "");
+    EXPECT_EQ(item->label, "&Points");
+    EXPECT_EQ(item->hint, "Configure how alarms are generated");
+    // Between Group 8 and Directory A on the toolbar, with a separator on each side.
+    const auto buttons = ToolbarButtons();
+    auto it = std::find_if(buttons.begin(), buttons.end(),
+                           [](const ToolbarButton& b) { return b.id == cmd::Points; });
+    ASSERT_NE(it, buttons.end());
+    EXPECT_TRUE(it->separatorBefore);
+    EXPECT_EQ((it - 1)->id, cmd::Group1 + 7);
+    EXPECT_EQ((it + 1)->id, cmd::DirectoryA);
+    EXPECT_TRUE((it + 1)->separatorBefore);
+    CommandFlags flags;
+    flags.points = false;
+    EXPECT_FALSE(flags.isEnabled(cmd::Points));
 }
 
 TEST(Commands, HardwareItemsButtonAndFlag) {

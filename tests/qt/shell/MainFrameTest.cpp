@@ -68,8 +68,8 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     for (QAction* a : frame->menuBar()->actions()) {
         menus << a->text();
     }
-    EXPECT_EQ(menus, (QStringList{"&File", "H&ardware", "G&eneral", "&Groups", "Di&rectory",
-                                  "Progra&m", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "H&ardware", "G&eneral", "&Groups", "&Points",
+                                  "Di&rectory", "Progra&m", "&Help"}));
     QStringList hardwareItems;
     for (QAction* a : frame->menuBar()->actions()[1]->menu()->actions()) {
         hardwareItems << a->text();
@@ -94,8 +94,9 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     auto* bar = frame->findChild<QToolBar*>("Toolbar");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->windowTitle(), "Toolbar");
-    // Open, Save, Save As | hardware | General | Group 1 to 8 | Directory A to F | Program.
-    EXPECT_EQ(bar->actions().size(), 25);
+    // Open, Save, Save As | hardware | General | Group 1 to 8 | Points | Directory A to F |
+    // Program.
+    EXPECT_EQ(bar->actions().size(), 27);
     EXPECT_EQ(frame->toolbarButton(cmd::HardwareButton)->statusTip(),
               "Set up the hardware inputs and outputs");
     EXPECT_TRUE(frame->hasCommandHandler(cmd::HardwareButton));
