@@ -128,6 +128,9 @@ void DirListing::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Delete:
             emit key(DirKey::Delete);
             return;
+        case Qt::Key_Escape:
+            emit cancelRequested();
+            return;
         case Qt::Key_Up:
             emit key(DirKey::Up);
             return;
@@ -194,6 +197,7 @@ DirWin::DirWin(Workspace& ws, Prompter& prompter, OpenDirectories& windows, std:
     });
     connect(listing_, &DirListing::rowMenu, this, &DirWin::showLineMenu);
     connect(listing_, &DirListing::key, this, &DirWin::handleKey);
+    connect(listing_, &DirListing::cancelRequested, this, &DirWin::cancel);
     listing_->installEventFilter(this);
 
     resize(sizeHint());

@@ -85,6 +85,8 @@ class DirListing : public QWidget {
     void rowDoubleClicked(int row);
     void rowMenu(int row, const QPoint& globalPos);
     void key(DirKey key);
+    // Esc: the window's Cancel.
+    void cancelRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

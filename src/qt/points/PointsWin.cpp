@@ -172,6 +172,9 @@ void PointsListing::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Enter:
             emit key(PointsKey::Enter);
             return;
+        case Qt::Key_Escape:
+            emit cancelRequested();
+            return;
         case Qt::Key_Up:
             emit key(PointsKey::Up);
             return;
@@ -254,6 +257,7 @@ PointsWin::PointsWin(Workspace& ws, FileStore& files, Prompter& prompter, Comman
     });
     connect(listing_, &PointsListing::pointMenu, this, &PointsWin::showLineMenu);
     connect(listing_, &PointsListing::key, this, &PointsWin::handleKey);
+    connect(listing_, &PointsListing::cancelRequested, this, &PointsWin::cancel);
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) {
         act([this, value] { behaviour_->ScrollTo(static_cast<std::size_t>(std::max(value, 0))); });
     });

@@ -101,6 +101,8 @@ class PointsListing : public QWidget {
     void pointDoubleClicked(int point);
     void pointMenu(int point, const QPoint& globalPos);
     void key(points::PointsKey key);
+    // Esc: the window's Cancel.
+    void cancelRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

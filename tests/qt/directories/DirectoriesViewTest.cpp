@@ -216,12 +216,14 @@ TEST_F(DirWinView, ListsKeysAndSaves) {
     EXPECT_TRUE(ws.dataChanged);
 }
 
-TEST_F(DirWinView, TheCloseBoxIsCancel) {
+TEST_F(DirWinView, TheCloseBoxAndEscAreCancel) {
     storeDirectory(ws, 0, "RQ1&");
     DirWin win(ws, prompter, windows, 0);
     win.show();
     win.deleteLine();
-    prompter.discardAnswers = {DiscardAnswer::Keep, DiscardAnswer::Discard};
+    prompter.discardAnswers = {DiscardAnswer::Keep, DiscardAnswer::Keep, DiscardAnswer::Discard};
+    QTest::keyClick(win.listing(), Qt::Key_Escape);
+    EXPECT_TRUE(win.isVisible());
     EXPECT_FALSE(win.close());
     EXPECT_TRUE(win.isVisible());
     EXPECT_TRUE(win.close());

@@ -159,7 +159,7 @@ TEST_F(PointsView, AttachingAPointWritesBackOnExitAndSave) {
     EXPECT_FALSE(win.isVisible());
 }
 
-TEST_F(PointsView, TheCloseBoxIsCancel) {
+TEST_F(PointsView, TheCloseBoxAndEscAreCancel) {
     points::applyTypeDefaults(ws.image.point(0), points::type::Vswr, 8, ws.image);
     ws.image.point(0).set(point::slot, 5);
     ws.image.point(0).set(point::port, 8);
@@ -170,11 +170,13 @@ TEST_F(PointsView, TheCloseBoxIsCancel) {
         return PointDialogEnd{PointDialogResult::Accepted, false};
     });
     win.editLine();
-    prompter.discardAnswers = {DiscardAnswer::Keep, DiscardAnswer::Discard};
+    prompter.discardAnswers = {DiscardAnswer::Keep, DiscardAnswer::Keep, DiscardAnswer::Discard};
+    QTest::keyClick(win.listing(), Qt::Key_Escape);
+    EXPECT_TRUE(win.isVisible());
     EXPECT_FALSE(win.close());
     EXPECT_TRUE(win.isVisible());
     EXPECT_TRUE(win.close());
-    EXPECT_EQ(prompter.discardSubjects, (std::vector<std::string>{"Points", "Points"}));
+    EXPECT_EQ(prompter.discardSubjects, (std::vector<std::string>{"Points", "Points", "Points"}));
     EXPECT_NE(ws.image.point(0).get(point::name), "VSWR            ");
     EXPECT_FALSE(ws.dataChanged);
 }
