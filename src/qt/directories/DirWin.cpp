@@ -1,19 +1,17 @@
 #include "directories/DirWin.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "directories/DirDialog.h"
+#include "shell/ListWindows.h"
 
 namespace vyl::qt {
 
@@ -28,13 +26,6 @@ const QColor kLabelColour(0, 0, 160);
 const QColor kArgumentColour(150, 0, 0);
 const QColor kCurrentLine(255, 240, 160);
 
-QFont listingFont() {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    f.setPointSize(screen != nullptr && screen->geometry().width() < 800 ? 8 : 10);
-    return f;
-}
-
 QString fromLatin1(const std::string& s) {
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
@@ -46,7 +37,7 @@ QString fromLatin1(const std::string& s) {
 DirListing::DirListing(DirWinBehaviour& behaviour, QWidget* parent)
     : QWidget(parent), behaviour_(behaviour) {
     setObjectName("listing");
-    setFont(listingFont());
+    setFont(ListingFont());
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -281,40 +272,14 @@ void DirWin::cancel() {
 
 void DirWin::closeWindow() {
     closing_ = true;
-    // Inside the main frame's client area the sub-window is what closes.
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub != nullptr) {
-        sub->close();
-    } else {
-        close();
-    }
-}
-
-QAction* DirWin::menuCommandFor(const QKeyEvent* key) const {
-    if (key->modifiers() != Qt::AltModifier) {
-        return nullptr;
-    }
-    const QKeySequence pressed(key->modifiers() | key->key());
-    for (QAction* a : menuBar_->actions()) {
-        if (QKeySequence::mnemonic(a->text()) == pressed) {
-            return a;
-        }
-    }
-    return nullptr;
+    CloseEditorWindow(this);
 }
 
 bool DirWin::eventFilter(QObject* watched, QEvent* event) {
     // The window's own menu keys win over the main frame's while the listing has the focus
     // ("&Edit Line" and "G&eneral" share Alt+E).
-    if (watched == listing_ &&
-        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-        if (QAction* a = menuCommandFor(static_cast<QKeyEvent*>(event))) {
-            event->accept();
-            if (event->type() == QEvent::KeyPress) {
-                a->trigger();
-            }
-            return true;
-        }
+    if (watched == listing_ && TakeOwnMenuKey(menuBar_, event)) {
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -52,7 +52,6 @@ class DirWin : public QWidget, private LineEditor {
 
   private:
     // The window's own menu command for an Alt+letter key, if it has one.
-    QAction* menuCommandFor(const QKeyEvent* key) const;
     LineEditBuffer edit(std::size_t directory, std::size_t line,
                         const LineEditBuffer& buffer) override;
     void redraw();

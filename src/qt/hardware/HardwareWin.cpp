@@ -1,7 +1,6 @@
 #include "hardware/HardwareWin.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -12,6 +11,7 @@
 
 #include "hardware/CardDialog.h"
 #include "hardware/HardwareListing.h"
+#include "shell/ListWindows.h"
 
 namespace vyl::qt {
 
@@ -20,17 +20,6 @@ using hardware::CardKey;
 namespace {
 
 const QColor kSelectedBackground(200, 0, 200);
-
-bool narrowScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr && screen->geometry().width() < 800;
-}
-
-QFont listingFont() {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSize(narrowScreen() ? 8 : 10);
-    return f;
-}
 
 QColor runColour(char marker, bool selected) {
     switch (marker) {
@@ -54,7 +43,7 @@ QColor runColour(char marker, bool selected) {
 CardListing::CardListing(hardware::HardwareWinBehaviour& behaviour, QWidget* parent)
     : QWidget(parent), behaviour_(behaviour) {
     setObjectName("listing");
-    setFont(listingFont());
+    setFont(ListingFont());
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -210,7 +199,7 @@ HardwareWin::~HardwareWin() = default;
 void HardwareWin::placeWindow() {
     // 620 or 720 pixels wide (wider only if the lines need it), the lines plus 48 high,
     // centred across and a third of the free height down.
-    const int width = std::max(narrowScreen() ? 620 : 720, listing_->sizeHint().width());
+    const int width = std::max(NarrowScreen() ? 620 : 720, listing_->sizeHint().width());
     const int height = listing_->lineHeight() * int(behaviour_->PortCount() + 2) + 48;
     resize(width, height);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -2,15 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -19,6 +16,7 @@
 #include "points/OutputPointDialog.h"
 #include "points/PointDialogs.h"
 #include "points/SelectDialogs.h"
+#include "shell/ListWindows.h"
 
 namespace vyl::qt {
 
@@ -30,17 +28,6 @@ namespace {
 const QColor kSelectedBackground(200, 0, 200);
 const QColor kPaleCyan(200, 255, 255);
 constexpr int kVisible = static_cast<int>(PointsWinBehaviour::kVisibleLines);
-
-bool narrowScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr && screen->geometry().width() < 800;
-}
-
-QFont listingFont() {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSize(narrowScreen() ? 8 : 10);
-    return f;
-}
 
 QColor runColour(char marker, bool selected) {
     switch (marker) {
@@ -64,7 +51,7 @@ QColor runColour(char marker, bool selected) {
 PointsListing::PointsListing(PointsWinBehaviour& behaviour, QWidget* parent)
     : QWidget(parent), behaviour_(behaviour) {
     setObjectName("listing");
-    setFont(listingFont());
+    setFont(ListingFont());
     setFocusPolicy(Qt::StrongFocus);
     // Every paint fills its own background, so a scroll can move the drawn lines.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -269,7 +256,7 @@ PointsWin::~PointsWin() = default;
 
 QSize PointsWin::sizeHint() const {
     // 620 or 720 pixels wide, or as wide as the lines need; 30 lines under the menu bar.
-    const int width = std::max(narrowScreen() ? 620 : 720,
+    const int width = std::max(NarrowScreen() ? 620 : 720,
                                listing_->sizeHint().width() + scrollBar_->sizeHint().width());
     return {width, menuBar_->sizeHint().height() + listing_->lineHeight() * kVisible};
 }
@@ -402,39 +389,13 @@ void PointsWin::cancel() {
 
 void PointsWin::closeWindow() {
     closing_ = true;
-    // Inside the main frame's client area the sub-window is what closes.
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub != nullptr) {
-        sub->close();
-    } else {
-        close();
-    }
-}
-
-QAction* PointsWin::menuCommandFor(const QKeyEvent* key) const {
-    if (key->modifiers() != Qt::AltModifier) {
-        return nullptr;
-    }
-    const QKeySequence pressed(key->modifiers() | key->key());
-    for (QAction* a : menuBar_->actions()) {
-        if (QKeySequence::mnemonic(a->text()) == pressed) {
-            return a;
-        }
-    }
-    return nullptr;
+    CloseEditorWindow(this);
 }
 
 bool PointsWin::eventFilter(QObject* watched, QEvent* event) {
     // The window's own menu keys win over the main frame's while the listing has the focus.
-    if (watched == listing_ &&
-        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-        if (QAction* a = menuCommandFor(static_cast<QKeyEvent*>(event))) {
-            event->accept();
-            if (event->type() == QEvent::KeyPress) {
-                a->trigger();
-            }
-            return true;
-        }
+    if (watched == listing_ && TakeOwnMenuKey(menuBar_, event)) {
+        return true;
     }
     if (watched == listing_ && event->type() == QEvent::FocusIn && !closing_) {
         // Back from another editor: the general settings may have a new control code.

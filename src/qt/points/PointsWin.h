@@ -61,7 +61,6 @@ class PointsWin : public QWidget, private points::PointsDialogRunner {
 
     // Runs an action of the behaviour and repaints what it changed.
     void act(const std::function<void()>& action);
-    QAction* menuCommandFor(const QKeyEvent* key) const;
     void closeWindow();
 
     Workspace& ws_;

@@ -1,0 +1,53 @@
+#include "shell/ListWindows.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace vyl::qt {
+
+bool NarrowScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && screen->geometry().width() < 800;
+}
+
+QFont ListingFont() {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPointSize(NarrowScreen() ? 8 : 10);
+    return f;
+}
+
+bool TakeOwnMenuKey(QMenuBar* menu, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::AltModifier) {
+        return false;
+    }
+    const QKeySequence pressed(key->modifiers() | key->key());
+    for (QAction* a : menu->actions()) {
+        if (QKeySequence::mnemonic(a->text()) == pressed) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                a->trigger();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void CloseEditorWindow(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        sub->close();
+    } else {
+        window->close();
+    }
+}
+
+}  // namespace vyl::qt
