@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "FrameFixture.h"
 #include "WaitFor.h"
 #include "database/CreateData.h"
 #include "directories/CopyDirDialog.h"
@@ -231,24 +232,8 @@ TEST_F(DirWinView, TheCloseBoxAndEscAreCancel) {
     EXPECT_EQ(windows.count(), 0);
 }
 
-struct FrameWithDirectories : testing::Test {
-    Workspace ws;
-    test::ScriptedPrompter prompter;
-    test::ScriptedChooser chooser;
-    test::MemoryFileStore files;
-    test::ManualClock clock;
-    std::unique_ptr<MainFrame> frame;
-
-    void SetUp() override {
-        files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
-        ConfigImage image;
-        CreateData create(image);
-        files.files["VYL.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
-        frame = std::make_unique<MainFrame>(FrameServices{ws, prompter, chooser, files, clock, 0});
-        frame->show();
-    }
-    bool enabled(int id) const { return frame->commandAction(id)->isEnabled(); }
-    QList<QMdiSubWindow*> windows() const { return frame->baseWindow()->subWindowList(); }
+struct FrameWithDirectories : test::FrameFixture<test::ScriptedPrompter> {
+    void SetUp() override { openFrame(); }
 };
 
 TEST_F(FrameWithDirectories, DirectoryWindowsSwitchTheOtherCommands) {

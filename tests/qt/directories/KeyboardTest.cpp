@@ -15,8 +15,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "Fakes.h"
-#include "WaitFor.h"
+#include "FrameFixture.h"
 #include "database/CreateData.h"
 #include "directories/DirDialog.h"
 #include "directories/DirWin.h"
@@ -27,6 +26,8 @@
 namespace vyl::qt {
 namespace {
 
+using test::activate;
+using test::onNextModal;
 using test::waitFor;
 
 // Keys go where the user's keys go: the focused widget of the active window.
@@ -44,50 +45,8 @@ void type(const char* text) {
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
-// Answers the next message box with `answer` once it is up; button mnemonics click after a
-// short animation, so the box comes a little later than the key.
-void onNextBox(std::function<void(QMessageBox*)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(box);
-        }
-    });
-    poll->start(10);
-}
-
-bool activate(QWidget* w) {
-    QApplication::setActiveWindow(w);
-    return waitFor([w] { return QApplication::activeWindow() == w; });
-}
-
-struct KeyboardOnly : testing::Test {
-    Workspace ws;
-    QtPrompter prompter;
-    test::ScriptedChooser chooser;
-    test::MemoryFileStore files;
-    test::ManualClock clock;
-    std::unique_ptr<MainFrame> frame;
-
-    KeyboardOnly() {
-        files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
-        ConfigImage image;
-        CreateData create(image);
-        files.files["VYL.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
-        frame = std::make_unique<MainFrame>(FrameServices{ws, prompter, chooser, files, clock, 0});
-        prompter.setOwner(frame.get());
-        frame->resize(1400, 900);
-        frame->show();
-    }
-    ~KeyboardOnly() override {
-        // Whatever a failed test left open must not block the next.
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
-        ws.dataChanged = false;
-    }
+struct KeyboardOnly : test::FrameFixture<QtPrompter> {
+    KeyboardOnly() { openFrame(true, {1400, 900}); }
 };
 
 // "Dial 5551234, Wait 10, Voice" as line 1 of Directory A, then saved, without the mouse.
@@ -153,7 +112,7 @@ TEST_F(KeyboardOnly, LineEditorBoxesBelongToTheEditor) {
     QWidget* boxParent = nullptr;
     QString boxText;
     QPoint boxCentre;
-    onNextBox([&](QMessageBox* box) {
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
         boxParent = box->parentWidget();
         boxText = box->text();
         boxCentre = box->geometry().center();

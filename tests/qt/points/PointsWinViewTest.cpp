@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "FrameFixture.h"
 #include "WaitFor.h"
 #include "database/CreateData.h"
 #include "hardware/CardTypes.h"
@@ -259,24 +260,8 @@ TEST_F(PointsView, AnalogDialogShowsItsLinesAndItsChangeButtonReassigns) {
     EXPECT_EQ(ref.get(point::name), "LEVEL           ");
 }
 
-struct FrameWithPoints : testing::Test {
-    Workspace ws;
-    test::ScriptedPrompter prompter;
-    test::ScriptedChooser chooser;
-    test::MemoryFileStore files;
-    test::ManualClock clock;
-    std::unique_ptr<MainFrame> frame;
-
-    void SetUp() override {
-        files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
-        ConfigImage image;
-        CreateData create(image);
-        files.files["VYL.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
-        frame = std::make_unique<MainFrame>(FrameServices{ws, prompter, chooser, files, clock, 0});
-        frame->show();
-    }
-    bool enabled(int id) const { return frame->commandAction(id)->isEnabled(); }
-    QList<QMdiSubWindow*> windows() const { return frame->baseWindow()->subWindowList(); }
+struct FrameWithPoints : test::FrameFixture<test::ScriptedPrompter> {
+    void SetUp() override { openFrame(); }
 };
 
 TEST_F(FrameWithPoints, ThePointsWindowSwitchesTheOtherCommandsWhileOpen) {

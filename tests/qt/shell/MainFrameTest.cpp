@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "Fakes.h"
+#include "FrameFixture.h"
 #include "WaitFor.h"
 #include "database/CreateData.h"
 #include "shell/HelpWindow.h"
@@ -23,24 +24,8 @@ namespace {
 
 using test::waitFor;
 
-struct Frame : testing::Test {
-    Workspace ws;
-    test::ScriptedPrompter prompter;
-    test::ScriptedChooser chooser;
-    test::MemoryFileStore files;
-    test::ManualClock clock;
-    std::unique_ptr<MainFrame> frame;
-
-    void open(bool withFiles = true) {
-        if (withFiles) {
-            files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
-            ConfigImage image;
-            CreateData create(image);
-            files.files["VYL.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
-        }
-        frame = std::make_unique<MainFrame>(FrameServices{ws, prompter, chooser, files, clock, 0});
-        frame->show();
-    }
+struct Frame : test::FrameFixture<test::ScriptedPrompter> {
+    void open(bool withFiles = true) { openFrame(withFiles); }
     QString title() const { return frame->windowTitle(); }
 };
 

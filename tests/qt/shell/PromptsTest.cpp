@@ -15,8 +15,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "Fakes.h"
-#include "WaitFor.h"
+#include "FrameFixture.h"
 #include "database/CreateData.h"
 #include "platform/QtPrompter.h"
 #include "settings/GroupDialog.h"
@@ -29,51 +28,12 @@
 namespace vyl::qt {
 namespace {
 
+using test::activate;
+using test::onNextModal;
 using test::waitFor;
 
-// Runs `answer` on the next modal box of type T once it is up.
-template <class T>
-void onNextModal(std::function<void(T*)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (auto* box = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(box);
-        }
-    });
-    poll->start(10);
-}
-
-bool activate(QWidget* w) {
-    QApplication::setActiveWindow(w);
-    return waitFor([w] { return QApplication::activeWindow() == w; });
-}
-
-struct Prompts : testing::Test {
-    Workspace ws;
-    QtPrompter prompter;
-    test::ScriptedChooser chooser;
-    test::MemoryFileStore files;
-    test::ManualClock clock;
-    std::unique_ptr<MainFrame> frame;
-
-    Prompts() {
-        files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
-        ConfigImage image;
-        CreateData create(image);
-        files.files["VYL.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
-        frame = std::make_unique<MainFrame>(FrameServices{ws, prompter, chooser, files, clock, 0});
-        prompter.setOwner(frame.get());
-        frame->resize(1200, 800);
-        frame->show();
-    }
-    ~Prompts() override {
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
-        ws.dataChanged = false;
-    }
+struct Prompts : test::FrameFixture<QtPrompter> {
+    Prompts() { openFrame(true, {1200, 800}); }
 };
 
 // An error raised by a dialog's OK is the dialog's: its box is parented to it, and after Enter
