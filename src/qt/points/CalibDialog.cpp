@@ -28,11 +28,11 @@ CalibDialog::CalibDialog(points::AnalogEntry& entry, ConstRecordRef point, Works
 
     auto* binary = new QGroupBox("Binary Values", this);
     auto* binaryLayout = new QGridLayout(binary);
-    binMin_ = addCalibEdit(binaryLayout, 0, "Mi&nimum", "binMin", binary);
+    f_.binMin = addCalibEdit(binaryLayout, 0, "Mi&nimum", "binMin", binary);
     voltsMin_ = new QLabel(label(CalibDialogBehaviour::kVolts), binary);
     voltsMin_->setObjectName("voltsMin");
     binaryLayout->addWidget(voltsMin_, 0, 2);
-    binMax_ = addCalibEdit(binaryLayout, 1, "Ma&ximum", "binMax", binary);
+    f_.binMax = addCalibEdit(binaryLayout, 1, "Ma&ximum", "binMax", binary);
     voltsMax_ = new QLabel(label(CalibDialogBehaviour::kVolts), binary);
     voltsMax_->setObjectName("voltsMax");
     binaryLayout->addWidget(voltsMax_, 1, 2);
@@ -47,21 +47,21 @@ CalibDialog::CalibDialog(points::AnalogEntry& entry, ConstRecordRef point, Works
 
     auto* decimal = new QGroupBox("Decimal Values", this);
     auto* decimalLayout = new QGridLayout(decimal);
-    decMin_ = addCalibEdit(decimalLayout, 0, "Minim&um", "decMin", decimal);
-    decMax_ = addCalibEdit(decimalLayout, 1, "Maximu&m", "decMax", decimal);
+    f_.decMin = addCalibEdit(decimalLayout, 0, "Minim&um", "decMin", decimal);
+    f_.decMax = addCalibEdit(decimalLayout, 1, "Maximu&m", "decMax", decimal);
     decimalLayout->setRowStretch(2, 1);
 
     auto* setpoints = new QGridLayout;
-    low_ = addCalibEdit(setpoints, 0, "&Low Setpoint", "lowSetpoint", this);
-    high_ = addCalibEdit(setpoints, 1, "&High Setpoint", "highSetpoint", this);
-    lowReset_ = addReadOut(setpoints, 0, "Low Reset", "lowReset", this);
-    highReset_ = addReadOut(setpoints, 1, "High Reset", "highReset", this);
-    hysteresis_ = addHysteresisList(setpoints, 2, this);
+    f_.low = addCalibEdit(setpoints, 0, "&Low Setpoint", "lowSetpoint", this);
+    f_.high = addCalibEdit(setpoints, 1, "&High Setpoint", "highSetpoint", this);
+    f_.lowReset = addReadOut(setpoints, 0, "Low Reset", "lowReset", this);
+    f_.highReset = addReadOut(setpoints, 1, "High Reset", "highReset", this);
+    f_.hysteresis = addHysteresisList(setpoints, 2, this);
 
     sensor_ = new QLabel(this);
     sensor_->setObjectName("sensor");
-    notice_ = new QLabel(this);
-    notice_->setObjectName("notice");
+    f_.notice = new QLabel(this);
+    f_.notice->setObjectName("notice");
 
     auto* buttons = makeOkCancel(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CalibDialog::accept);
@@ -74,28 +74,28 @@ CalibDialog::CalibDialog(points::AnalogEntry& entry, ConstRecordRef point, Works
     layout->addLayout(ranges);
     layout->addLayout(setpoints);
     layout->addWidget(sensor_);
-    layout->addWidget(notice_);
+    layout->addWidget(f_.notice);
     layout->addWidget(buttons);
 
     const auto& b = behaviour_;
-    binMin_->setEnabled(b.binaryEnabled);
-    binMax_->setEnabled(b.binaryEnabled);
+    f_.binMin->setEnabled(b.binaryEnabled);
+    f_.binMax->setEnabled(b.binaryEnabled);
     display_->setEnabled(b.binaryEnabled);
-    decMin_->setEnabled(b.decMinEnabled);
-    decMax_->setEnabled(b.decMaxEnabled);
-    low_->setEnabled(b.lowSetpointEnabled);
-    lowReset_->setEnabled(b.lowSetpointEnabled);
-    high_->setEnabled(b.highSetpointEnabled);
-    highReset_->setEnabled(b.highSetpointEnabled);
+    f_.decMin->setEnabled(b.decMinEnabled);
+    f_.decMax->setEnabled(b.decMaxEnabled);
+    f_.low->setEnabled(b.lowSetpointEnabled);
+    f_.lowReset->setEnabled(b.lowSetpointEnabled);
+    f_.high->setEnabled(b.highSetpointEnabled);
+    f_.highReset->setEnabled(b.highSetpointEnabled);
     sensor_->setText(label(b.sensorCaption));
     sensor_->setVisible(!b.sensorCaption.empty());
-    hysteresis_->setCurrentIndex(b.hysteresisIndex);
+    f_.hysteresis->setCurrentIndex(b.hysteresisIndex);
     showFields();
 
-    for (QLineEdit* e : {binMin_, binMax_, decMin_, decMax_, low_, high_}) {
+    for (QLineEdit* e : {f_.binMin, f_.binMax, f_.decMin, f_.decMax, f_.low, f_.high}) {
         e->installEventFilter(this);
     }
-    for (QLineEdit* e : {binMin_, binMax_, decMin_, decMax_, low_, high_}) {
+    for (QLineEdit* e : {f_.binMin, f_.binMax, f_.decMin, f_.decMax, f_.low, f_.high}) {
         if (e->isEnabled()) {
             e->setFocus(Qt::OtherFocusReason);
             break;
@@ -106,57 +106,24 @@ CalibDialog::CalibDialog(points::AnalogEntry& entry, ConstRecordRef point, Works
 bool CalibDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         behaviour_.FieldFocused();
-        notice_->setText(label(behaviour_.notice));
+        f_.notice->setText(label(behaviour_.notice));
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void CalibDialog::showFields() {
     const auto& b = behaviour_;
-    binMin_->setText(fieldText(b.binMin));
-    binMax_->setText(fieldText(b.binMax));
-    decMin_->setText(fieldText(b.decMin));
-    decMax_->setText(fieldText(b.decMax));
-    low_->setText(fieldText(b.lowSetpoint));
-    high_->setText(fieldText(b.highSetpoint));
-    lowReset_->setText(fieldText(b.lowReset));
-    highReset_->setText(fieldText(b.highReset));
+    f_.show(b);
     voltsMin_->setVisible(b.voltsShown());
     voltsMax_->setVisible(b.voltsShown());
     // The mnemonic on the word that changes: "Show as &volts", "Show as &binary".
     QString text = label(b.displayButtonText());
     display_->setText(text.insert(text.lastIndexOf(' ') + 1, '&'));
-    notice_->setText(label(b.notice));
 }
 
 void CalibDialog::readFields() {
     auto& b = behaviour_;
-    b.binMin = fieldBytes(binMin_->text());
-    b.binMax = fieldBytes(binMax_->text());
-    b.decMin = fieldBytes(decMin_->text());
-    b.decMax = fieldBytes(decMax_->text());
-    b.lowSetpoint = fieldBytes(low_->text());
-    b.highSetpoint = fieldBytes(high_->text());
-    b.hysteresisIndex = hysteresis_->currentIndex();
-}
-
-QLineEdit* CalibDialog::editOf(int field) const {
-    switch (field) {
-        case calib::BinaryMinimum:
-            return binMin_;
-        case calib::BinaryMaximum:
-            return binMax_;
-        case calib::DecimalMinimum:
-            return decMin_;
-        case calib::DecimalMaximum:
-            return decMax_;
-        case calib::LowSetpoint:
-            return low_;
-        case calib::HighSetpoint:
-            return high_;
-        default:
-            return nullptr;
-    }
+    f_.read(b);
 }
 
 void CalibDialog::act(const EditorOutcome& outcome) {
@@ -165,7 +132,7 @@ void CalibDialog::act(const EditorOutcome& outcome) {
         return;
     }
     showFields();
-    focusField(editOf(outcome.focusField));
+    focusField(f_.editOf(outcome.focusField));
 }
 
 void CalibDialog::accept() {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "points/CalibWidgets.h"
+
 #include "points/CalibDialogBehaviour.h"
 
 class QComboBox;
@@ -35,23 +37,13 @@ class CalibDialog : public QDialog {
     void showFields();
     void readFields();
     void act(const EditorOutcome& outcome);
-    QLineEdit* editOf(int field) const;
 
     points::CalibDialogBehaviour behaviour_;
-    QLineEdit* binMin_;
-    QLineEdit* binMax_;
+    CalibFields f_;
     QLabel* voltsMin_;
     QLabel* voltsMax_;
     QPushButton* display_;
-    QLineEdit* decMin_;
-    QLineEdit* decMax_;
-    QLineEdit* low_;
-    QLineEdit* high_;
-    QLabel* lowReset_;
-    QLabel* highReset_;
-    QComboBox* hysteresis_;
     QLabel* sensor_;
-    QLabel* notice_;
 };
 
 }  // namespace vyl::qt

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "points/Analog.h"
+#include "points/CalibDialogBehaviour.h"
 #include "settings/FieldWidgets.h"
 
 namespace vyl::qt {
@@ -55,5 +56,64 @@ inline QDialogButtonBox* makeOkCancel(QWidget* parent) {
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     return buttons;
 }
+
+// The entry fields, reset read-outs, hysteresis list and notice line both dialogs have, and
+// their copying to and from a behaviour (either dialog's: they name these fields alike).
+struct CalibFields {
+    QLineEdit* binMin = nullptr;
+    QLineEdit* binMax = nullptr;
+    QLineEdit* decMin = nullptr;
+    QLineEdit* decMax = nullptr;
+    QLineEdit* low = nullptr;
+    QLineEdit* high = nullptr;
+    QLabel* lowReset = nullptr;
+    QLabel* highReset = nullptr;
+    QComboBox* hysteresis = nullptr;
+    QLabel* notice = nullptr;
+
+    template <class Behaviour>
+    void show(const Behaviour& b) const {
+        binMin->setText(fieldText(b.binMin));
+        binMax->setText(fieldText(b.binMax));
+        decMin->setText(fieldText(b.decMin));
+        decMax->setText(fieldText(b.decMax));
+        low->setText(fieldText(b.lowSetpoint));
+        high->setText(fieldText(b.highSetpoint));
+        lowReset->setText(fieldText(b.lowReset));
+        highReset->setText(fieldText(b.highReset));
+        notice->setText(label(b.notice));
+    }
+
+    template <class Behaviour>
+    void read(Behaviour& b) const {
+        b.binMin = fieldBytes(binMin->text());
+        b.binMax = fieldBytes(binMax->text());
+        b.decMin = fieldBytes(decMin->text());
+        b.decMax = fieldBytes(decMax->text());
+        b.lowSetpoint = fieldBytes(low->text());
+        b.highSetpoint = fieldBytes(high->text());
+        b.hysteresisIndex = hysteresis->currentIndex();
+    }
+
+    // The entry field of a behaviour's field id; null for another id.
+    QLineEdit* editOf(int field) const {
+        switch (field) {
+            case points::calib::BinaryMinimum:
+                return binMin;
+            case points::calib::BinaryMaximum:
+                return binMax;
+            case points::calib::DecimalMinimum:
+                return decMin;
+            case points::calib::DecimalMaximum:
+                return decMax;
+            case points::calib::LowSetpoint:
+                return low;
+            case points::calib::HighSetpoint:
+                return high;
+            default:
+                return nullptr;
+        }
+    }
+};
 
 }  // namespace vyl::qt

@@ -23,8 +23,8 @@ ModbusCalibDialog::ModbusCalibDialog(points::AnalogEntry& entry, Prompter& promp
 
     auto* binary = new QGroupBox("Binary Values", this);
     auto* binaryLayout = new QGridLayout(binary);
-    binMin_ = addCalibEdit(binaryLayout, 0, "Mi&nimum", "binMin", binary);
-    binMax_ = addCalibEdit(binaryLayout, 1, "Ma&ximum", "binMax", binary);
+    f_.binMin = addCalibEdit(binaryLayout, 0, "Mi&nimum", "binMin", binary);
+    f_.binMax = addCalibEdit(binaryLayout, 1, "Ma&ximum", "binMax", binary);
     unsigned_ = new QRadioButton("&Unsigned", binary);
     unsigned_->setObjectName("unsigned");
     signed_ = new QRadioButton("&Signed", binary);
@@ -36,19 +36,19 @@ ModbusCalibDialog::ModbusCalibDialog(points::AnalogEntry& entry, Prompter& promp
 
     auto* decimal = new QGroupBox("Decimal Values", this);
     auto* decimalLayout = new QGridLayout(decimal);
-    decMin_ = addCalibEdit(decimalLayout, 0, "Minim&um", "decMin", decimal);
-    decMax_ = addCalibEdit(decimalLayout, 1, "Maximu&m", "decMax", decimal);
+    f_.decMin = addCalibEdit(decimalLayout, 0, "Minim&um", "decMin", decimal);
+    f_.decMax = addCalibEdit(decimalLayout, 1, "Maximu&m", "decMax", decimal);
     decimalLayout->setRowStretch(2, 1);
 
     auto* setpoints = new QGridLayout;
-    low_ = addCalibEdit(setpoints, 0, "&Low Setpoint", "lowSetpoint", this);
-    high_ = addCalibEdit(setpoints, 1, "&High Setpoint", "highSetpoint", this);
-    lowReset_ = addReadOut(setpoints, 0, "Low Reset", "lowReset", this);
-    highReset_ = addReadOut(setpoints, 1, "High Reset", "highReset", this);
-    hysteresis_ = addHysteresisList(setpoints, 2, this);
+    f_.low = addCalibEdit(setpoints, 0, "&Low Setpoint", "lowSetpoint", this);
+    f_.high = addCalibEdit(setpoints, 1, "&High Setpoint", "highSetpoint", this);
+    f_.lowReset = addReadOut(setpoints, 0, "Low Reset", "lowReset", this);
+    f_.highReset = addReadOut(setpoints, 1, "High Reset", "highReset", this);
+    f_.hysteresis = addHysteresisList(setpoints, 2, this);
 
-    notice_ = new QLabel(this);
-    notice_->setObjectName("notice");
+    f_.notice = new QLabel(this);
+    f_.notice->setObjectName("notice");
 
     auto* buttons = makeOkCancel(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &ModbusCalibDialog::accept);
@@ -60,68 +60,35 @@ ModbusCalibDialog::ModbusCalibDialog(points::AnalogEntry& entry, Prompter& promp
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(ranges);
     layout->addLayout(setpoints);
-    layout->addWidget(notice_);
+    layout->addWidget(f_.notice);
     layout->addWidget(buttons);
 
-    hysteresis_->setCurrentIndex(behaviour_.hysteresisIndex);
+    f_.hysteresis->setCurrentIndex(behaviour_.hysteresisIndex);
     (behaviour_.isSigned ? signed_ : unsigned_)->setChecked(true);
     showFields();
-    for (QLineEdit* e : {binMin_, binMax_, decMin_, decMax_, low_, high_}) {
+    for (QLineEdit* e : {f_.binMin, f_.binMax, f_.decMin, f_.decMax, f_.low, f_.high}) {
         e->installEventFilter(this);
     }
-    binMin_->setFocus(Qt::OtherFocusReason);
+    f_.binMin->setFocus(Qt::OtherFocusReason);
 }
 
 bool ModbusCalibDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         behaviour_.FieldFocused();
-        notice_->setText(label(behaviour_.notice));
+        f_.notice->setText(label(behaviour_.notice));
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void ModbusCalibDialog::showFields() {
     const auto& b = behaviour_;
-    binMin_->setText(fieldText(b.binMin));
-    binMax_->setText(fieldText(b.binMax));
-    decMin_->setText(fieldText(b.decMin));
-    decMax_->setText(fieldText(b.decMax));
-    low_->setText(fieldText(b.lowSetpoint));
-    high_->setText(fieldText(b.highSetpoint));
-    lowReset_->setText(fieldText(b.lowReset));
-    highReset_->setText(fieldText(b.highReset));
-    notice_->setText(label(b.notice));
+    f_.show(b);
 }
 
 void ModbusCalibDialog::readFields() {
     auto& b = behaviour_;
-    b.binMin = fieldBytes(binMin_->text());
-    b.binMax = fieldBytes(binMax_->text());
-    b.decMin = fieldBytes(decMin_->text());
-    b.decMax = fieldBytes(decMax_->text());
-    b.lowSetpoint = fieldBytes(low_->text());
-    b.highSetpoint = fieldBytes(high_->text());
-    b.hysteresisIndex = hysteresis_->currentIndex();
+    f_.read(b);
     b.isSigned = signed_->isChecked();
-}
-
-QLineEdit* ModbusCalibDialog::editOf(int field) const {
-    switch (field) {
-        case calib::BinaryMinimum:
-            return binMin_;
-        case calib::BinaryMaximum:
-            return binMax_;
-        case calib::DecimalMinimum:
-            return decMin_;
-        case calib::DecimalMaximum:
-            return decMax_;
-        case calib::LowSetpoint:
-            return low_;
-        case calib::HighSetpoint:
-            return high_;
-        default:
-            return nullptr;
-    }
 }
 
 void ModbusCalibDialog::accept() {
@@ -132,7 +99,7 @@ void ModbusCalibDialog::accept() {
         return;
     }
     showFields();
-    focusField(editOf(outcome.focusField));
+    focusField(f_.editOf(outcome.focusField));
 }
 
 void ModbusCalibDialog::reject() {

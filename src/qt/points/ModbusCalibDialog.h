@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "points/CalibWidgets.h"
+
 #include "points/ModbusCalibDialogBehaviour.h"
 
 class QComboBox;
@@ -32,21 +34,11 @@ class ModbusCalibDialog : public QDialog {
   private:
     void showFields();
     void readFields();
-    QLineEdit* editOf(int field) const;
 
     points::ModbusCalibDialogBehaviour behaviour_;
-    QLineEdit* binMin_;
-    QLineEdit* binMax_;
+    CalibFields f_;
     QRadioButton* unsigned_;
     QRadioButton* signed_;
-    QLineEdit* decMin_;
-    QLineEdit* decMax_;
-    QLineEdit* low_;
-    QLineEdit* high_;
-    QLabel* lowReset_;
-    QLabel* highReset_;
-    QComboBox* hysteresis_;
-    QLabel* notice_;
 };
 
 }  // namespace vyl::qt
