@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "database/ConfigImage.h"
+#include "hardware/CardTypes.h"
 
 namespace vyl::points {
 
@@ -42,16 +43,7 @@ std::uint8_t ApplyDerivedType(RecordRef point, const ConfigImage& image);
 // the point's own port for forward power and VSWR. Types no source can give are left alone.
 void ApplySourceDefaults(RecordRef point, const ConfigImage& image);
 
-// RF power sensors, by the sensor code of an RF input's portMode.
-namespace sensor {
-inline constexpr std::uint8_t Celwave500 = 0;
-inline constexpr std::uint8_t Decibel1000 = 1;
-inline constexpr std::uint8_t Sinclair206 = 2;
-inline constexpr std::uint8_t Sinclair306 = 3;
-inline constexpr std::uint8_t Sinclair406 = 4;
-inline constexpr std::uint8_t Zetron100 = 5;
-inline constexpr std::uint8_t Zetron400 = 6;
-inline constexpr std::uint8_t Decibel350 = 7;
-}  // namespace sensor
+// RF power sensors: the codes of the hardware model.
+namespace sensor = hardware::sensor;
 
 }  // namespace vyl::points
