@@ -15,8 +15,7 @@ void PageWalker::header() {
     }
     text(header_.x, kHeaderLine);
     advance(2);
-    text(header_.x,
-         header_.numbered ? header_.title + std::to_string(page_ + 1) : header_.title);
+    text(header_.x, header_.numbered ? header_.title + std::to_string(page_ + 1) : header_.title);
     advance(2);
 }
 

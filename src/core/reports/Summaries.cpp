@@ -107,7 +107,8 @@ PageResult GenerateGeneralSummary(const ConfigImage& image, TextSurface& surface
     const std::string site = g.get(general::SiteName);
     const std::uint8_t tempAck = g.get(general::TempAckTime);
     row("Name: " + (nameMissing(site) ? std::string("(None)") : site),
-        "Temporary Acknowledge Time: " + (tempAck == 0 ? std::string("OFF") : num(tempAck) + " min"));
+        "Temporary Acknowledge Time: " +
+            (tempAck == 0 ? std::string("OFF") : num(tempAck) + " min"));
     row("Security Level: " + num(g.get(general::SecurityLevel) + 1),
         "Access Code: " + codeOrNone(g.get(general::AccessCode)));
     row("Radio Warmup: " + num(g.get(general::RadioWarmup) * 25) + " msec.",
@@ -172,8 +173,8 @@ PageResult GenerateGroupSummary(const ConfigImage& image, TextSurface& surface, 
             const auto shifts = g.get(group::ShiftDirectory);
             for (std::size_t s = 0; s < shifts.size(); ++s) {
                 const std::uint8_t d = shifts[s];
-                std::string line = "Shift " + num(static_cast<long long>(s + 1)) +
-                                   " uses Directory ";
+                std::string line =
+                    "Shift " + num(static_cast<long long>(s + 1)) + " uses Directory ";
                 if (d < kDirectoryCount) {
                     line += DirectoryLetter(d);
                 }
@@ -232,7 +233,7 @@ std::vector<std::string> pointDetails(const ConfigImage& image, std::size_t inde
     if (t == pt::Digital) {
         if (auto port = points::SourcePort(image, p.get(point::slot), p.get(point::port))) {
             out.push_back((port->get(vyl::port::portMode) & 0x80) == 0 ? "Normal: Open"
-                                                                        : "Normal: Closed");
+                                                                       : "Normal: Closed");
         }
     } else if (t == pt::CommWatch) {
         out.push_back("Setpoint: " +
@@ -436,15 +437,17 @@ std::string digitalWords(const hw::PortEdit& p, std::size_t portIndex) {
     const bool inverted = (p.portMode & hw::digital::kInverted) != 0;
     const bool both = (p.portMode & hw::digital::kBothEdges) != 0;
     const std::string_view edge = both ? "Both" : inverted ? "High to Low" : "Low to High";
-    std::vector<std::string> w = {std::string(kTypes[type]),
-                                  "Debounce: " + timeText(p.debounce, (p.timeUnits & hw::units::kDebounceSec) != 0)};
+    std::vector<std::string> w = {
+        std::string(kTypes[type]),
+        "Debounce: " + timeText(p.debounce, (p.timeUnits & hw::units::kDebounceSec) != 0)};
     switch (type) {
         case hw::digital::Digital:
             w.push_back(inverted ? "Normally High" : "Normally Low");
             break;
         case hw::digital::Watchdog:
             w.push_back("Restart: " + std::string(edge));
-            w.push_back("Timeout: " + timeText(p.interval, (p.timeUnits & hw::units::kIntervalSec) != 0));
+            w.push_back("Timeout: " +
+                        timeText(p.interval, (p.timeUnits & hw::units::kIntervalSec) != 0));
             break;
         case hw::digital::Interval:
             w.push_back(inverted ? "Normally High" : "Normally Low");
@@ -573,9 +576,10 @@ PageResult GenerateHardwareSummary(const ConfigImage& image, TextSurface& surfac
         }
         firstOnPage = false;
         const std::string slotText = "Slot " + num(static_cast<long long>(s + 1)) + ": ";
-        const std::uint8_t card = s == kProcessorSlotIndex
-                                      ? hw::card::Processor
-                                      : hw::CardOfSlotChoice(hw::SlotChoiceOf(image.cardTypeOfSlot(s)));
+        const std::uint8_t card =
+            s == kProcessorSlotIndex
+                ? hw::card::Processor
+                : hw::CardOfSlotChoice(hw::SlotChoiceOf(image.cardTypeOfSlot(s)));
         if (card == hw::card::Empty) {
             w.text(12, slotText + "Empty");
             w.advance(2);

@@ -7,8 +7,7 @@
 
 namespace vyl::reports {
 
-PageResult GenerateReport(Report report, const ConfigImage& image, TextSurface& surface,
-                          int page) {
+PageResult GenerateReport(Report report, const ConfigImage& image, TextSurface& surface, int page) {
     switch (report) {
         case Report::General:
             return GenerateGeneralSummary(image, surface, page);

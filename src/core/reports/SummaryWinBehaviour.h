@@ -14,8 +14,7 @@ enum class Report { General = 1, Groups, Points, Directories, Hardware, Warnings
 // Mode 0 walks the five summaries as sections; the others show one report.
 enum class SummaryMode { All = 0, General, Groups, Points, Directories, Hardware, Warnings };
 
-PageResult GenerateReport(Report report, const ConfigImage& image, TextSurface& surface,
-                          int page);
+PageResult GenerateReport(Report report, const ConfigImage& image, TextSurface& surface, int page);
 int ReportPageCount(Report report, const ConfigImage& image);
 
 struct PrintPage {

@@ -198,14 +198,14 @@ std::string argumentMessage(const StoredCommand& c) {
         }
         case TwoTone:
             if (c.argument == defaultOf(TwoTone)) {
-                return " contains a 2 Tone paging command with the default value '" +
-                       c.argument + "'.";
+                return " contains a 2 Tone paging command with the default value '" + c.argument +
+                       "'.";
             }
             return {};
         case FiveTone:
             if (c.argument == defaultOf(FiveTone)) {
-                return " contains a 5 Tone paging command with the default value '" +
-                       c.argument + "'.";
+                return " contains a 5 Tone paging command with the default value '" + c.argument +
+                       "'.";
             }
             return {};
         case Wait:
@@ -229,7 +229,8 @@ void directoryChecks(const ConfigImage& image, const Emit& emit) {
     for (std::size_t d = 0; d < kDirectoryCount; ++d) {
         const auto text = directoryText(image, d);
         if (text[0] == static_cast<std::uint8_t>(DirCommand::AutoAck)) {
-            emit(directoryLabel(d) + " has Auto Ack as the only entry - no alarms will be reported.");
+            emit(directoryLabel(d) +
+                 " has Auto Ack as the only entry - no alarms will be reported.");
         }
         const auto commands = storedCommands(text);
         for (const auto& c : commands) {
@@ -277,7 +278,8 @@ void directoryChecks(const ConfigImage& image, const Emit& emit) {
                 continue;
             }
             if (tapAt != 1) {
-                emit(lineLabel(d, l) + plural(tapAt - 1, " command between the Dial and TAP commands.",
+                emit(lineLabel(d, l) + plural(tapAt - 1,
+                                              " command between the Dial and TAP commands.",
                                               " commands between the Dial and TAP commands."));
             } else if (seq.size() > 2) {
                 emit(lineLabel(d, l) + plural(seq.size() - 2, " command following the TAP command.",
