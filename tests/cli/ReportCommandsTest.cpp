@@ -53,7 +53,7 @@ ConfigImage Named() {
 TEST_F(ReportCli, CheckPrintsTheWarningsPages) {
     save("a.dat", Named());
     ASSERT_EQ(run({"check", path("a.dat")}), 0) << err.str();
-    EXPECT_EQ(out.str().substr(0, 104),
+    EXPECT_EQ(out.str().substr(0, 105),
               "  VYL Alarm Reporting Unit  ---  Kestrin Engineering Ltd.\n\n"
               "  Warnings - Page 1\n\n"
               "  Group 1 is disabled but");
