@@ -45,7 +45,7 @@ void PageWalker::newPage() {
     }
 }
 
-void PageWalker::emit(std::string_view s) {
+void PageWalker::line(std::string_view s) {
     if (done()) {
         return;
     }

@@ -53,7 +53,7 @@ class PageWalker {
 
     // One report line at the text position: a full page moves on to the next page first. A
     // blank line never starts a page; it is dropped instead.
-    void emit(std::string_view s);
+    void line(std::string_view s);
 
     PageResult result() const { return {page_ >= target_, page_ > target_}; }
 

@@ -314,13 +314,13 @@ PageResult GenerateWarnings(const ConfigImage& image, TextSurface& surface, int 
         bool any = false;
         section(image, [&](std::string_view line) {
             any = true;
-            w.emit(line);
+            w.line(line);
         });
         // Decided by the section's own lines, not by the page it ended on, so that every
         // pass lays the report out alike.
         if (any) {
-            w.emit("");
-            w.emit("");
+            w.line("");
+            w.line("");
         }
     }
     return w.result();

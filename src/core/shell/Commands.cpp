@@ -11,6 +11,7 @@ constexpr MenuItem kMenu[] = {
     {cmd::Save, "&File", "&Save", "Saves the active document"},
     {cmd::SaveAs, "&File", "Save &As...", "Saves the active document with a new name"},
     {cmd::Exit, "&File", "E&xit\tAlt+F4", "Close down this application.", "Alt+F4"},
+    {cmd::Summary, "&File", "&Summary", "Open the configuration and warning summary window."},
     {cmd::NewDatabase, "&File", "&New Database", "Create an empty database."},
     {cmd::MainUnit, "H&ardware", "&Main Unit", "Configure the hardware modules in the Main Unit."},
     {cmd::Expander1, "H&ardware", "Expander &1", "Configure the hardware modules in Expander 1."},

@@ -14,6 +14,7 @@
 #include "comms/CommsCommands.h"
 #include "directories/DirectoryCommands.h"
 #include "hardware/HardwareCommands.h"
+#include "reports/ReportCommands.h"
 #include "settings/SettingsCommands.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
@@ -38,6 +39,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerSettingsCommands(*this);
     registerCommsCommands(*this);
     registerHardwareCommands(*this);
+    registerReportCommands(*this);
 
     behaviour_.SetUp();
     refreshCommands();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Fakes.h"
 #include "ReportFixtures.h"
 #include "reports/PdfDocument.h"
+#include "reports/SummaryOffer.h"
 
 namespace vyl::reports {
 namespace {
@@ -140,6 +142,41 @@ TEST(PdfDocument, WellFormedPagesWithEscapedText) {
     const std::size_t second = std::stoul(pdf.substr(xref + 10 + 20 + 20, 10));
     EXPECT_EQ(pdf.compare(second, 7, "2 0 obj"), 0);
     EXPECT_EQ(PdfString(std::string("\x01\xE9", 2)), "(\\001\\351)");
+}
+
+}  // namespace
+}  // namespace vyl::reports
+
+namespace vyl::reports {
+namespace {
+
+TEST(SummaryOffer, AsksFirstAndAgainAfterTheWindow) {
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        bool shown;
+        bool proceeds;
+    };
+    const Case cases[] = {
+        {"no look", {Answer::No}, false, true},
+        {"look, then go on", {Answer::Yes, Answer::Yes}, true, true},
+        {"look, then stop", {Answer::Yes, Answer::No}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vyl::test::ScriptedPrompter prompter;
+        prompter.answers.assign(c.answers.begin(), c.answers.end());
+        bool shown = false;
+        EXPECT_EQ(OfferSummaryBeforeWrite(prompter, [&] { shown = true; }), c.proceeds);
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_EQ(prompter.shown.size(), c.answers.size());
+        EXPECT_EQ(prompter.shown[0], (Message{"Question", std::string(kCheckSummaryQuestion),
+                                              Icon::Question, Buttons::YesNo}));
+        if (c.shown) {
+            EXPECT_EQ(prompter.shown[1].text, kContinueQuestion);
+            EXPECT_EQ(prompter.shown[1].title, "Question");
+        }
+    }
 }
 
 }  // namespace
