@@ -4,6 +4,7 @@
 // the image as it is now.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ struct PageResult {
     bool drawn = false;
     // At least one further page follows it.
     bool morePages = false;
+    // The report's number of pages, when the walk reached its end (0 when it stopped early).
+    int pageCount = 0;
 };
 
 class PageWalker {
@@ -55,7 +58,9 @@ class PageWalker {
     // blank line never starts a page; it is dropped instead.
     void line(std::string_view s);
 
-    PageResult result() const { return {page_ >= target_, page_ > target_}; }
+    PageResult result() const {
+        return {page_ >= target_, page_ > target_, done() ? 0 : page_ + 1};
+    }
 
   private:
     void header();
@@ -68,15 +73,12 @@ class PageWalker {
     int y_ = 0;
 };
 
-// The number of pages a generator lays out for the image, walking it without drawing.
+// The number of pages a generator lays out for the image: one walk to the end, drawing
+// nothing.
 template <class Generate>
 int CountPages(Generate&& generate) {
     NullSurface surface;
-    int page = 0;
-    while (generate(surface, page).morePages) {
-        ++page;
-    }
-    return page + 1;
+    return generate(surface, std::numeric_limits<int>::max()).pageCount;
 }
 
 }  // namespace vyl::reports

@@ -7,10 +7,13 @@
 namespace vyl::qt {
 
 QtTextSurface::QtTextSurface(QPainter& painter, double scale, const QFont& font, int pageWidth)
-    : painter_(painter), scale_(scale), font_(font), pageWidth_(pageWidth) {
-    const QFontMetricsF metrics(font_, painter_.device());
-    lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing() / scale_)));
-    ascent_ = metrics.ascent();
+    : painter_(painter),
+      scale_(scale),
+      font_(font),
+      metrics_(font_, painter_.device()),
+      pageWidth_(pageWidth) {
+    lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics_.lineSpacing() / scale_)));
+    ascent_ = metrics_.ascent();
     painter_.setFont(font_);
 }
 
@@ -24,8 +27,7 @@ void QtTextSurface::drawText(int x, int y, std::string_view text) {
 }
 
 int QtTextSurface::textWidth(std::string_view text) const {
-    const QFontMetricsF metrics(font_, painter_.device());
-    return static_cast<int>(std::ceil(metrics.horizontalAdvance(fromBytes(text)) / scale_));
+    return static_cast<int>(std::ceil(metrics_.horizontalAdvance(fromBytes(text)) / scale_));
 }
 
 void QtTextSurface::drawRule(int y) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -33,6 +34,7 @@ class QtTextSurface : public reports::TextSurface {
     QPainter& painter_;
     double scale_;
     QFont font_;
+    QFontMetricsF metrics_;
     int pageWidth_;
     int lineHeight_;
     double ascent_;
