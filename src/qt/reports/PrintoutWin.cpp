@@ -118,10 +118,10 @@ void PrintoutWin::buildMenus() {
         QKeySequence key = {};
     };
     const Item items[] = {
-        {"&File", "&Print...", Print},
+        {"&File", "&Print", Print},
         {"&File", "Print Pre&view...", Preview},
         {"&File", "Export P&DF...", ExportPdf},
-        {"&File", "&Setup...", Setup},
+        {"&File", "&Setup", Setup},
         {"&File", "E&xit", Exit},
         {"&Reports", "&General", General},
         {"&Reports", "G&roups", Groups},
