@@ -31,8 +31,10 @@ int QtTextSurface::textWidth(std::string_view text) const {
 }
 
 void QtTextSurface::drawRule(int y) {
-    painter_.fillRect(QRectF(0, (y - 2) * scale_, pageWidth_ * scale_, scale_),
-                      QColor(192, 192, 192));
+    // Whole device pixels, so that every rule is drawn alike.
+    const double top = std::round((y - 2) * scale_);
+    const double height = std::max(1.0, std::round(scale_));
+    painter_.fillRect(QRectF(0, top, pageWidth_ * scale_, height), QColor(192, 192, 192));
 }
 
 QFont QtTextSurface::reportFont(double pointSize) {
