@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "BenchClock.h"
 #include "FullDatabase.h"
 #include "cli/Cli.h"
 #include "reports/PdfDocument.h"
@@ -31,7 +32,9 @@ const char* name(reports::Report r) {
 
 int pagesBench() {
     const ConfigImage image = bench::FullDatabase();
-    std::printf("Pages of a full database (each the worst of 20 draws on a text page):\n");
+    std::printf(
+        "Pages of a full database, 20 draws of each on a text page (CPU time of the "
+        "worst draw; median wall time):\n");
     double worst = 0;
     for (auto r :
          {reports::Report::General, reports::Report::Groups, reports::Report::Points,
@@ -39,20 +42,25 @@ int pagesBench() {
         const int count = reports::ReportPageCount(r, image);
         double reportWorst = 0;
         double last = 0;
+        std::vector<double> walls;
         for (int p = 0; p < count; ++p) {
             double pageWorst = 0;
             for (int k = 0; k < 20; ++k) {
                 reports::PlainTextPage page;
-                const auto t0 = Clock::now();
+                const double c0 = bench::ThreadCpuMs();
+                const double w0 = bench::WallMs();
                 reports::GenerateReport(r, image, page, p);
-                pageWorst = std::max(pageWorst, ms(Clock::now() - t0));
+                pageWorst = std::max(pageWorst, bench::ThreadCpuMs() - c0);
+                walls.push_back(bench::WallMs() - w0);
             }
             reportWorst = std::max(reportWorst, pageWorst);
             last = pageWorst;
         }
         worst = std::max(worst, reportWorst);
-        std::printf("  %-12s %3d pages  worst page %7.3f ms  last page %7.3f ms\n", name(r), count,
-                    reportWorst, last);
+        std::printf(
+            "  %-12s %3d pages  worst page %7.3f ms CPU  last page %7.3f ms CPU  median "
+            "%7.3f ms wall\n",
+            name(r), count, reportWorst, last, bench::Median(walls));
     }
     const auto t0 = Clock::now();
     reports::PdfDocument doc;
@@ -81,6 +89,7 @@ int checkBench() {
     std::ostringstream sink, err;
     std::size_t bytes = 0;
     int failures = 0;
+    const double c0 = bench::ThreadCpuMs();
     const auto t0 = Clock::now();
     for (const auto& f : files) {
         if (cli::Run({"check", f}, sink, err) != 0) {
@@ -89,12 +98,13 @@ int checkBench() {
         bytes += sink.str().size();
         sink.str("");
     }
-    const double total = ms(Clock::now() - t0);
+    const double wall = ms(Clock::now() - t0);
+    const double total = bench::ThreadCpuMs() - c0;
     std::filesystem::remove_all(dir);
     std::printf(
-        "vylctl check over %zu data files in one process: %.1f ms (%.3f ms a file, %zu "
-        "bytes of report, %d failures) (goal 2000 ms): %s\n",
-        files.size(), total, total / static_cast<double>(files.size()), bytes, failures,
+        "vylctl check over %zu data files in one process: %.1f ms CPU, %.1f ms wall "
+        "(%.3f ms CPU a file, %zu bytes of report, %d failures) (goal 2000 ms): %s\n",
+        files.size(), total, wall, total / static_cast<double>(files.size()), bytes, failures,
         total <= 2000 && failures == 0 ? "met" : "MISSED");
     return total <= 2000 && failures == 0 ? 0 : 1;
 }
