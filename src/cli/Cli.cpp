@@ -9,6 +9,7 @@
 #include <span>
 
 #include "cli/CommsCommands.h"
+#include "cli/ReportCommands.h"
 
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
@@ -244,6 +245,13 @@ const std::vector<Command>& commands() {
         {"voices", "voices clear", "clear the unit's voice messages", kAnyCount, cmdVoices, true},
         {"voices", "voices record", "put the unit in voice record mode until it ends", kAnyCount,
          cmdVoices, true},
+        {"check", kCheckUsage,
+         "print the warnings report of FILE; with --strict exit 3 when it holds a warning",
+         kAnyCount, RunCheck},
+        {"summary", "summary FILE [--report R] [--pdf OUT]",
+         "print the summaries of FILE (R: all, general, groups, points, directories, hardware "
+         "or warnings), or write them to the PDF file OUT",
+         kAnyCount, RunSummary},
     };
     return list;
 }
@@ -268,7 +276,8 @@ void printHelp(std::ostream& out) {
            "                         (points) keep them too (> < $ @ ^)\n"
            "  --help                 show this help and exit\n"
            "  --version              show the version and exit\n\n"
-           "Exit status: 0 success, 1 refused input or failed operation, 2 usage error.\n";
+           "Exit status: 0 success, 1 refused input or failed operation, 2 usage error,\n"
+           "3 warnings found (check --strict).\n";
 }
 
 }  // namespace

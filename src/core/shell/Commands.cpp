@@ -12,6 +12,7 @@ constexpr MenuItem kMenu[] = {
     {cmd::SaveAs, "&File", "Save &As...", "Saves the active document with a new name",
      "Ctrl+Shift+S"},
     {cmd::Exit, "&File", "E&xit\tAlt+F4", "Close down this application.", "Alt+F4;Ctrl+Q"},
+    {cmd::Summary, "&File", "&Summary", "Open the configuration and warning summary window."},
     {cmd::NewDatabase, "&File", "&New Database", "Create an empty database."},
     {cmd::MainUnit, "H&ardware", "&Main Unit", "Configure the hardware modules in the Main Unit."},
     {cmd::Expander1, "H&ardware", "Expander &1", "Configure the hardware modules in Expander 1."},

@@ -9,6 +9,8 @@
 
 #include "comms/ProgressDialogs.h"
 #include "comms/QtSerialPort.h"
+#include "reports/PrintoutWin.h"
+#include "reports/SummaryOffer.h"
 
 namespace vyl::qt {
 
@@ -108,7 +110,7 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
     for (const auto& d : defs) {
         auto* b = new QPushButton(QString::fromUtf8(d.text), this);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, op = d.op] { start(op); });
+        connect(b, &QPushButton::clicked, this, [this, op = d.op] { clickOperation(op); });
         grid->addWidget(b, i / 2, i % 2);
         buttons_ << b;
         ++i;
@@ -197,6 +199,25 @@ void PgmDialog::setControlsEnabled(bool on) {
         b->setEnabled(on);
     }
     ports_->setEnabled(on);
+}
+
+void PgmDialog::clickOperation(Operation op) {
+    if (op == Operation::WriteDatabase && !busy_ && !closing_) {
+        const bool proceed = reports::OfferSummaryBeforeWrite(services_.prompter, [this] {
+            if (services_.showSummary) {
+                services_.showSummary(this);
+                return;
+            }
+            PrintoutWin win(services_.workspace.image, services_.chooser, this);
+            win.setWindowFlag(Qt::Window);
+            win.runModal();
+        });
+        if (!proceed) {
+            reject();
+            return;
+        }
+    }
+    start(op);
 }
 
 void PgmDialog::start(Operation op) {

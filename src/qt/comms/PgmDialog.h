@@ -27,6 +27,8 @@ struct PgmServices {
     std::function<std::unique_ptr<comms::SerialPort>(Clock&)> makePort = {};
     // The clock of the operations; by default the steady clock.
     Clock* clock = nullptr;
+    // Shows the summary window and returns when it is closed; by default a modal PrintoutWin.
+    std::function<void(QWidget* parent)> showSummary = {};
 };
 
 class PgmDialog : public QDialog {
@@ -49,6 +51,8 @@ class PgmDialog : public QDialog {
     // The progress dialog of the running operation, if any.
     TransferProgress* progressDialog() const { return progress_.data(); }
     void start(Operation op);
+    // What an operation's button does: Write to VYL first offers the warnings summary.
+    void clickOperation(Operation op);
 
   signals:
     void operationFinished(bool ok);

@@ -16,6 +16,7 @@
 #include "directories/DirectoryCommands.h"
 #include "hardware/HardwareCommands.h"
 #include "points/PointsCommands.h"
+#include "reports/ReportCommands.h"
 #include "settings/SettingsCommands.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
@@ -46,6 +47,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerCommsCommands(*this);
     registerHardwareCommands(*this);
     registerPointsCommands(*this);
+    registerReportCommands(*this);
 
     behaviour_.SetUp();
     refreshCommands();

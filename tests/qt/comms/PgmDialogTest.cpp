@@ -76,6 +76,7 @@ TEST_F(Program, WritesAndReadsOnTheWorker) {
     EXPECT_EQ(ports->itemText(2), "COM 3  (/tmp/unit-pty)");
 
     QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    prompter.answers = {Answer::No};  // no look at the summary first
     QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
     EXPECT_TRUE(dialog.busy());
     ASSERT_TRUE(finished.wait(10000));
@@ -185,6 +186,7 @@ TEST_F(Program, WritesToTheSimulatorOverAPseudoTerminal) {
     ws.image.general().set(general::SiteName, "OVER A PTY");
     PgmDialog dialog({ws, prompter, chooser, files});
     QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    prompter.answers = {Answer::No};  // no look at the summary first
     QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_TRUE(finished.takeFirst().at(0).toBool());

@@ -1,0 +1,142 @@
+#include "cli/ReportCommands.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <ostream>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "database/DataFiles.h"
+#include "platform/FileStore.h"
+#include "reports/PdfDocument.h"
+#include "reports/SummaryWinBehaviour.h"
+#include "reports/Warnings.h"
+
+namespace vyl::cli {
+
+namespace {
+
+using reports::SummaryMode;
+
+std::string trimmedText(std::string_view text) {
+    auto b = text.find_first_not_of(' ');
+    auto e = text.find_last_not_of(' ');
+    return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
+}
+
+bool load(const std::string& name, ConfigImage& image, std::ostream& err) {
+    DiskFileStore files;
+    auto error = ReadDataFile(files, name, image);
+    if (!error.empty()) {
+        err << "vylctl: " << name << ": " << trimmedText(error) << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Each page's rows, then a blank line.
+void printPages(const std::vector<reports::PrintPage>& plan, const ConfigImage& image,
+                std::ostream& out) {
+    for (const auto& p : plan) {
+        reports::PlainTextPage page;
+        reports::GenerateReport(p.report, image, page, p.page);
+        out << page.text() << "\n";
+    }
+}
+
+bool takeFlag(std::vector<std::string>& rest, std::string_view flag) {
+    auto it = std::find(rest.begin(), rest.end(), flag);
+    if (it == rest.end()) {
+        return false;
+    }
+    rest.erase(it);
+    return true;
+}
+
+// Takes "--name VALUE"; false when the value is missing.
+bool takeOption(std::vector<std::string>& rest, std::string_view name, std::string& value) {
+    auto it = std::find(rest.begin(), rest.end(), name);
+    if (it == rest.end()) {
+        return true;
+    }
+    if (it + 1 == rest.end() || (it + 1)->empty()) {
+        return false;
+    }
+    value = *(it + 1);
+    rest.erase(it, it + 2);
+    return true;
+}
+
+}  // namespace
+
+int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> rest(args.begin(), args.end());
+    const bool strict = takeFlag(rest, "--strict");
+    if (rest.size() != 1) {
+        err << "Usage: vylctl " << kCheckUsage << "\n";
+        return kUsage;
+    }
+    ConfigImage image;
+    if (!load(rest[0], image, err)) {
+        return kFailure;
+    }
+    printPages(reports::PrintPlan(SummaryMode::Warnings, image), image, out);
+    if (strict && !reports::WarningLines(image).empty()) {
+        return kWarningsFound;
+    }
+    return kSuccess;
+}
+
+int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    static constexpr std::array<std::pair<std::string_view, SummaryMode>, 7> kReports = {{
+        {"all", SummaryMode::All},
+        {"general", SummaryMode::General},
+        {"groups", SummaryMode::Groups},
+        {"points", SummaryMode::Points},
+        {"directories", SummaryMode::Directories},
+        {"hardware", SummaryMode::Hardware},
+        {"warnings", SummaryMode::Warnings},
+    }};
+    std::vector<std::string> rest(args.begin(), args.end());
+    std::string reportName = "all";
+    std::string pdf;
+    if (!takeOption(rest, "--report", reportName) || !takeOption(rest, "--pdf", pdf) ||
+        rest.size() != 1) {
+        err << "Usage: vylctl " << kSummaryUsage << "\n";
+        return kUsage;
+    }
+    auto it = std::find_if(kReports.begin(), kReports.end(),
+                           [&](const auto& r) { return r.first == reportName; });
+    if (it == kReports.end()) {
+        err << "vylctl: unknown report '" << reportName
+            << "'; use all, general, groups, points, directories, hardware or warnings\n";
+        return kUsage;
+    }
+    ConfigImage image;
+    if (!load(rest[0], image, err)) {
+        return kFailure;
+    }
+    const auto plan = reports::PrintPlan(it->second, image);
+    if (pdf.empty()) {
+        printPages(plan, image, out);
+        return kSuccess;
+    }
+    reports::PdfDocument doc;
+    for (const auto& p : plan) {
+        reports::GenerateReport(p.report, image, doc.newPage(), p.page);
+    }
+    const std::string bytes = doc.bytes();
+    std::ofstream file(pdf, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+        err << "vylctl: " << pdf << ": the PDF could not be written\n";
+        return kFailure;
+    }
+    out << "Wrote " << doc.pageCount() << (doc.pageCount() == 1 ? " page" : " pages") << " to "
+        << pdf << "\n";
+    return kSuccess;
+}
+
+}  // namespace vyl::cli

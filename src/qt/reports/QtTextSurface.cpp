@@ -1,0 +1,76 @@
+#include "reports/QtTextSurface.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace vyl::qt {
+
+QtTextSurface::QtTextSurface(QPainter& painter, double scale, const QFont& font, int pageWidth)
+    : painter_(painter),
+      scale_(scale),
+      font_(font),
+      metrics_(font_, painter_.device()),
+      pageWidth_(pageWidth) {
+    lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics_.lineSpacing() / scale_)));
+    ascent_ = metrics_.ascent();
+    painter_.setFont(font_);
+}
+
+QString QtTextSurface::fromBytes(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void QtTextSurface::drawText(int x, int y, std::string_view text) {
+    painter_.setPen(Qt::black);
+    painter_.drawText(QPointF(x * scale_, y * scale_ + ascent_), fromBytes(text));
+}
+
+int QtTextSurface::textWidth(std::string_view text) const {
+    return static_cast<int>(std::ceil(metrics_.horizontalAdvance(fromBytes(text)) / scale_));
+}
+
+void QtTextSurface::drawRule(int y) {
+    // Whole device pixels, so that every rule is drawn alike.
+    const double top = std::round((y - 2) * scale_);
+    const double height = std::max(1.0, std::round(scale_));
+    painter_.fillRect(QRectF(0, top, pageWidth_ * scale_, height), QColor(192, 192, 192));
+}
+
+QFont QtTextSurface::reportFont(double pointSize) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,
+                      const std::vector<reports::PrintPage>& plan) {
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return -1;
+    }
+    // One logical unit is one point.
+    const double scale = device.logicalDpiX() / 72.0;
+    const QFont font = QtTextSurface::reportFont(10);
+    // The same margin as vylctl's PDF, less what the device keeps clear already.
+    const QMarginsF kept = device.pageLayout().margins(QPageLayout::Point);
+    const double left = std::max(0.0, kPaperMargin - kept.left());
+    const double top = std::max(0.0, kPaperMargin - kept.top());
+    int pages = 0;
+    for (const auto& p : plan) {
+        if (pages > 0 && !device.newPage()) {
+            break;
+        }
+        painter.save();
+        painter.translate(left * scale, top * scale);
+        QtTextSurface surface(painter, scale, font, kPaperTextWidth);
+        reports::GenerateReport(p.report, image, surface, p.page);
+        painter.restore();
+        ++pages;
+    }
+    painter.end();
+    return pages;
+}
+
+}  // namespace vyl::qt

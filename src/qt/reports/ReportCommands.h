@@ -1,0 +1,10 @@
+// The Summary command of the main frame.
+#pragma once
+
+namespace vyl::qt {
+
+class MainFrame;
+
+void registerReportCommands(MainFrame& frame);
+
+}  // namespace vyl::qt

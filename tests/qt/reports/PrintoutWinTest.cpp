@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "Fakes.h"
+#include "WaitFor.h"
+#include "cli/Cli.h"
+#include "comms/PgmDialog.h"
+#include "database/CreateData.h"
+#include "reports/PrintoutWin.h"
+#include "shell/MainFrame.h"
+
+namespace vyl::qt {
+namespace {
+
+using test::waitFor;
+
+ConfigImage Sample() {
+    ConfigImage image;
+    CreateData create(image);
+    image.general().set(general::SiteName, "QT SITE");
+    for (std::size_t i = 0; i < 60; ++i) {
+        auto p = image.point(i);
+        p.set(point::name, "POINT " + std::to_string(i + 1));
+        p.set(point::disabled, 0);
+        p.set(point::slot, 1);
+    }
+    // As vylctl will read it back from a file.
+    NormaliseImage(image);
+    return image;
+}
+
+struct Summary : testing::Test {
+    ConfigImage image = Sample();
+    test::ScriptedChooser chooser;
+    std::unique_ptr<PrintoutWin> win;
+
+    void open() {
+        win = std::make_unique<PrintoutWin>(image, chooser);
+        win->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+        ASSERT_TRUE(waitFor([&] { return !win->view()->shownLines().empty(); }));
+    }
+    std::vector<std::string> shown() {
+        win->view()->repaint();
+        return win->view()->shownLines();
+    }
+    void key(Qt::Key k) { QTest::keyClick(win.get(), k); }
+};
+
+TEST_F(Summary, OpensOnTheGeneralSummaryWithItsMenu) {
+    open();
+    EXPECT_EQ(win->windowTitle(), "SUMMARY");
+    const auto lines = shown();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "  General Summary");
+    EXPECT_NE(lines[5].find("Name: QT SITE"), std::string::npos);
+    QStringList bar;
+    for (QAction* a : win->menuBar()->actions()) {
+        bar << a->text();
+    }
+    EXPECT_EQ(bar, (QStringList{"&File", "&Reports", "&Next Page", "&Last Page"}));
+    EXPECT_FALSE(win->action(PrintoutWin::NextPage)->isEnabled());
+    EXPECT_FALSE(win->action(PrintoutWin::LastPage)->isEnabled());
+    // The window is wide enough for its title and its pages.
+    EXPECT_GE(win->width(), win->view()->sizeHint().width());
+}
+
+TEST_F(Summary, PageKeysWalkModeAll) {
+    open();
+    win->runCommand(PrintoutWin::All);
+    EXPECT_TRUE(win->action(PrintoutWin::NextPage)->isEnabled());
+    std::vector<std::string> titles;
+    for (int i = 0; i < 8 && win->action(PrintoutWin::NextPage)->isEnabled(); ++i) {
+        titles.push_back(shown()[3].empty() ? shown()[2] : shown()[3]);
+        key(Qt::Key_PageDown);
+    }
+    titles.push_back(shown()[3]);
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"  General Summary", "    Group Summary - Page 1",
+                                        "    Group Summary - Page 2", "  Points Summary - Page 1",
+                                        "  Points Summary - Page 2", "  Directory Summary - Page 1",
+                                        "  Hardware Summary - Page 1"}));
+    EXPECT_FALSE(win->action(PrintoutWin::NextPage)->isEnabled());
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(shown()[3], "  Directory Summary - Page 1");
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(shown()[3], "  Points Summary - Page 2");
+}
+
+TEST_F(Summary, WarningsAndScrollKeys) {
+    image.general().set(general::SiteName, "");
+    open();
+    win->runCommand(PrintoutWin::Warnings);
+    const auto lines = shown();
+    EXPECT_EQ(lines[2], "  Warnings - Page 1");
+    EXPECT_EQ(lines[4], "  There is no Site Name in the General section.");
+    win->resize(win->width(), 200);
+    QScrollBar* bar = win->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0; }));
+    key(Qt::Key_Down);
+    EXPECT_EQ(bar->value(), win->view()->linePixels());
+    key(Qt::Key_Up);
+    EXPECT_EQ(bar->value(), 0);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(win->isVisible());
+}
+
+std::string PdfText(const std::string& pdf) {
+    FILE* p = popen(("pdftotext '" + pdf + "' -").c_str(), "r");
+    std::string text;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) {
+        text.append(buf, n);
+    }
+    pclose(p);
+    return text;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) {
+        words.push_back(w);
+    }
+    // The two renderers place text alike but not to the point, so pdftotext may read columns
+    // in a different order: the same words are what must match.
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+TEST_F(Summary, ExportPdfCarriesTheTextVylctlWrites) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::string qtPdf = (dir / ("vyl-qt-summary-" + std::to_string(::getpid()) + ".pdf"));
+    const std::string ctlPdf = (dir / ("vyl-ctl-summary-" + std::to_string(::getpid()) + ".pdf"));
+    const std::string dat = (dir / ("vyl-summary-" + std::to_string(::getpid()) + ".dat"));
+    open();
+    win->runCommand(PrintoutWin::All);
+    chooser.answers = {qtPdf};
+    win->runCommand(PrintoutWin::ExportPdf);
+    EXPECT_EQ(chooser.requests.at(0).filter, "PDF files (*.pdf)|*.pdf|");
+    EXPECT_EQ(win->statusBar()->currentMessage().toStdString(),
+              "Exported 7 page(s) to " + qtPdf + ".");
+
+    {
+        FILE* f = std::fopen(dat.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(image.fileBytes().data(), 1, image.fileBytes().size(), f);
+        std::fclose(f);
+    }
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::Run({"summary", dat, "--pdf", ctlPdf}, out, err), 0) << err.str();
+    const std::string fromQt = PdfText(qtPdf);
+    EXPECT_NE(fromQt.find("Points Summary - Page 2"), std::string::npos);
+    EXPECT_NE(fromQt.find("POINT 60"), std::string::npos);
+    EXPECT_EQ(Words(fromQt), Words(PdfText(ctlPdf)));
+
+    chooser.answers = {std::nullopt};
+    win->runCommand(PrintoutWin::ExportPdf);
+    EXPECT_EQ(win->statusBar()->currentMessage(), "Export cancelled.");
+    EXPECT_FALSE(win->exportPdf("/nonexistent-dir/x.pdf"));
+    EXPECT_TRUE(win->statusBar()->currentMessage().contains("could not be written"));
+    std::filesystem::remove(qtPdf);
+    std::filesystem::remove(ctlPdf);
+    std::filesystem::remove(dat);
+}
+
+TEST(SummaryCommand, FileSummaryReplacesTheOpenWindow) {
+    Workspace ws;
+    test::ScriptedPrompter prompter;
+    test::ScriptedChooser chooser;
+    test::MemoryFileStore files;
+    test::ManualClock clock;
+    files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
+    ConfigImage image;
+    CreateData create(image);
+    files.files["VYL.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
+    MainFrame frame(FrameServices{ws, prompter, chooser, files, clock, 0});
+    frame.show();
+    QAction* summary = frame.commandAction(cmd::Summary);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->text(), "&Summary");
+    summary->trigger();
+    QPointer<PrintoutWin> first = frame.findChild<PrintoutWin*>();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    summary->trigger();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(frame.findChildren<PrintoutWin*>().size(), 1);
+}
+
+TEST(WriteOffer, ShowsTheSummaryThenAsksToContinue) {
+    Workspace ws;
+    test::ScriptedPrompter prompter;
+    test::ScriptedChooser chooser;
+    test::MemoryFileStore files;
+    int summaries = 0;
+    PgmServices services{ws, prompter, chooser, files};
+    services.showSummary = [&](QWidget*) { ++summaries; };
+    PgmDialog dialog(services);
+    dialog.show();
+    QPushButton* write = nullptr;
+    for (auto* b : dialog.findChildren<QPushButton*>()) {
+        if (b->text() == "&Write to VYL") {
+            write = b;
+        }
+    }
+    ASSERT_NE(write, nullptr);
+    prompter.answers = {Answer::Yes, Answer::No};
+    QTest::mouseClick(write, Qt::LeftButton);
+    EXPECT_EQ(summaries, 1);
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[0].text,
+              "Do you want to check the Summary for warnings before programming?");
+    EXPECT_EQ(prompter.shown[1].text, "Do you want to continue with programming?");
+    EXPECT_FALSE(dialog.busy());
+    // No to continuing closes the Program dialog without programming.
+    EXPECT_TRUE(waitFor([&] { return !dialog.isVisible(); }));
+}
+
+}  // namespace
+}  // namespace vyl::qt
