@@ -167,6 +167,7 @@ TEST_F(Program, CancelEndsAReadQuicklyAndKeepsTheImage) {
     QTRY_COMPARE(dialog.statusText(), QString("Cancelled - nothing was changed."));
 
     // A write cancelled before it sent anything says just that.
+    prompter.answers = {Answer::No};  // no look at the summary first
     QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
     QTRY_VERIFY(dialog.progressDialog() != nullptr);
     EXPECT_TRUE(dialog.statusText().isEmpty());
