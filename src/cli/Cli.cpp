@@ -9,6 +9,7 @@
 #include <span>
 
 #include "cli/CommsCommands.h"
+#include "cli/ConfigCommands.h"
 
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
@@ -209,6 +210,11 @@ const std::vector<Command>& commands() {
         {"voices", "voices clear", "clear the unit's voice messages", kAnyCount, cmdVoices, true},
         {"voices", "voices record", "put the unit in voice record mode until it ends", kAnyCount,
          cmdVoices, true},
+        {"diff", "diff A B [--json]",
+         "list what differs from data file A to data file B (exit 3 when they differ)", kAnyCount,
+         [](Args a, std::ostream& out, std::ostream& err) {
+             return RunDiff(std::vector<std::string>(a.begin(), a.end()), out, err);
+         }},
     };
     return list;
 }
@@ -232,7 +238,8 @@ void printHelp(std::ostream& out) {
            "  --markers              (hardware) keep the colour marks (< > @ ^) in the lines\n"
            "  --help                 show this help and exit\n"
            "  --version              show the version and exit\n\n"
-           "Exit status: 0 success, 1 refused input or failed operation, 2 usage error.\n";
+           "Exit status: 0 success, 1 refused input or failed operation, 2 usage error,\n"
+           "3 the configurations differ (diff, verify).\n";
 }
 
 }  // namespace
