@@ -215,6 +215,16 @@ const std::vector<Command>& commands() {
          [](Args a, std::ostream& out, std::ostream& err) {
              return RunDiff(std::vector<std::string>(a.begin(), a.end()), out, err);
          }},
+        {"export", "export FILE [-o OUT]",
+         "write the whole configuration in FILE as JSON (to OUT, or the output)", kAnyCount,
+         [](Args a, std::ostream& out, std::ostream& err) {
+             return RunExport(std::vector<std::string>(a.begin(), a.end()), out, err);
+         }},
+        {"import", "import IN OUT",
+         "build the data file OUT from the JSON configuration IN (written only when accepted)", 2,
+         [](Args a, std::ostream& out, std::ostream& err) {
+             return RunImport(std::vector<std::string>(a.begin(), a.end()), out, err);
+         }},
     };
     return list;
 }

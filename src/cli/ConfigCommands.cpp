@@ -5,6 +5,7 @@
 
 #include "cli/Cli.h"
 #include "compare/CompareJson.h"
+#include "compare/Exchange.h"
 #include "database/DataFiles.h"
 #include "platform/FileStore.h"
 
@@ -27,7 +28,94 @@ bool takeFlag(std::vector<std::string>& args, std::string_view flag) {
     return true;
 }
 
+// The file's bytes as they stand: the same checks as Open, without its repair, so that
+// what is compared or exported is what the file holds.
+std::string_view readStored(FileStore& files, const std::string& name, ConfigImage& image) {
+    if (!HasDatExtension(name)) {
+        return kNeedsDatExtension;
+    }
+    auto bytes = files.read(name, ConfigImage::kSize + 1);
+    if (!bytes) {
+        return kCannotOpenFile;
+    }
+    if (bytes->size() != ConfigImage::kSize) {
+        return kWrongSize;
+    }
+    std::copy(bytes->begin(), bytes->end(), image.fileBytes().begin());
+    return {};
+}
+
+// A JSON document is never near this size; the cap keeps a wrong file from filling memory.
+constexpr std::size_t kMaxJsonSize = 64u << 20;
+
 }  // namespace
+
+int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> rest = args;
+    std::string output;
+    auto o = std::find(rest.begin(), rest.end(), "-o");
+    if (o != rest.end()) {
+        if (o + 1 == rest.end() || (o + 1)->empty()) {
+            err << "vylctl: -o needs a file name\n";
+            return kUsage;
+        }
+        output = *(o + 1);
+        rest.erase(o, o + 2);
+    }
+    if (rest.size() != 1) {
+        err << "Usage: vylctl export FILE.dat [-o OUT.json]\n";
+        return kUsage;
+    }
+    DiskFileStore files;
+    ConfigImage image;
+    if (auto error = readStored(files, rest[0], image); !error.empty()) {
+        err << "vylctl: " << rest[0] << ": " << trimmed(error) << "\n";
+        return kFailure;
+    }
+    const std::string json = exchange::ExportJson(image);
+    if (output.empty()) {
+        out << json;
+        return kSuccess;
+    }
+    if (!files.write(output,
+                     std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()))) {
+        err << "vylctl: " << output << ": " << trimmed(kCannotOpenFile) << "\n";
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+    if (args.size() != 2) {
+        err << "Usage: vylctl import IN.json OUT.dat\n";
+        return kUsage;
+    }
+    if (!HasDatExtension(args[1])) {
+        err << "vylctl: " << args[1] << ": " << trimmed(kNeedsDatExtension) << "\n";
+        return kFailure;
+    }
+    DiskFileStore files;
+    auto bytes = files.read(args[0], kMaxJsonSize + 1);
+    if (!bytes) {
+        err << "vylctl: " << args[0] << ": " << trimmed(kCannotOpenFile) << "\n";
+        return kFailure;
+    }
+    if (bytes->size() > kMaxJsonSize) {
+        err << "vylctl: " << args[0] << ": too large for a configuration\n";
+        return kFailure;
+    }
+    const auto result = exchange::ImportJson(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!result.image) {
+        err << "vylctl: " << args[0] << ": " << result.error << "\n";
+        return kFailure;
+    }
+    if (!files.write(args[1], result.image->fileBytes())) {
+        err << "vylctl: " << args[1] << ": " << trimmed(kCannotOpenFile) << "\n";
+        return kFailure;
+    }
+    return kSuccess;
+}
 
 void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, std::ostream& out) {
     if (json) {
@@ -49,7 +137,7 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     DiskFileStore files;
     ConfigImage images[2];
     for (std::size_t i = 0; i < 2; ++i) {
-        auto error = ReadDataFile(files, rest[i], images[i]);
+        auto error = readStored(files, rest[i], images[i]);
         if (!error.empty()) {
             err << "vylctl: " << rest[i] << ": " << trimmed(error) << "\n";
             return kFailure;

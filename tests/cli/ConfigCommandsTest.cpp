@@ -82,5 +82,56 @@ TEST_F(ConfigCli, DiffRefusesMissingFilesAndBadUsage) {
     EXPECT_EQ(run({"diff", path("a.dat"), path("a.dat"), path("a.dat")}), cli::kUsage);
 }
 
+TEST_F(ConfigCli, ExportThenImportGivesBackTheFileByteForByte) {
+    ConfigImage image = defaults();
+    image.general().set(general::SiteName, "NORTH PUMP");
+    image.general().bytes()[95] = 0;   // a damaged file: Open would repair this byte
+    image.point(9).bytes()[3] = 0xFF;  // and this name holds a byte no text can
+    save("a.dat", image);
+
+    ASSERT_EQ(run({"export", path("a.dat")}), cli::kSuccess) << err.str();
+    const auto doc = nlohmann::json::parse(out.str());
+    EXPECT_EQ(doc["general"]["siteName"], "NORTH PUMP");
+
+    ASSERT_EQ(run({"export", path("a.dat"), "-o", path("a.json")}), cli::kSuccess) << err.str();
+    EXPECT_EQ(out.str(), "");
+    ASSERT_EQ(run({"import", path("a.json"), path("b.dat")}), cli::kSuccess) << err.str();
+    std::ifstream a(path("a.dat"), std::ios::binary), b(path("b.dat"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+              std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+TEST_F(ConfigCli, ImportRefusesWithThePathAndWritesNothing) {
+    save("a.dat", defaults());
+    ASSERT_EQ(run({"export", path("a.dat")}), cli::kSuccess);
+    auto doc = nlohmann::json::parse(out.str());
+    doc["groups"][1]["ackCode"] = "12X";
+    {
+        std::ofstream o(path("bad.json"));
+        o << doc.dump();
+    }
+    EXPECT_EQ(run({"import", path("bad.json"), path("out.dat")}), cli::kFailure);
+    EXPECT_EQ(err.str(), "vylctl: " + path("bad.json") +
+                             ": groups[1].ackCode: Invalid digit found in the Ack code, use 0-9, "
+                             "*, #, A, B, C and D only.\n");
+    EXPECT_FALSE(fs::exists(path("out.dat")));
+
+    doc = nlohmann::json::parse(R"({"format": "vyl-configuration", "version": 7})");
+    {
+        std::ofstream o(path("v7.json"));
+        o << doc.dump();
+    }
+    EXPECT_EQ(run({"import", path("v7.json"), path("out.dat")}), cli::kFailure);
+    EXPECT_NE(err.str().find("version 7 of the configuration format is not known"),
+              std::string::npos)
+        << err.str();
+    EXPECT_FALSE(fs::exists(path("out.dat")));
+
+    EXPECT_EQ(run({"import", path("none.json"), path("out.dat")}), cli::kFailure);
+    EXPECT_EQ(run({"import", path("v7.json"), path("out.txt")}), cli::kFailure);
+    EXPECT_EQ(run({"export", path("a.dat"), "-o"}), cli::kUsage);
+    EXPECT_EQ(run({"import", path("v7.json")}), cli::kUsage);
+}
+
 }  // namespace
 }  // namespace vyl
