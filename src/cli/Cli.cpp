@@ -45,7 +45,23 @@ bool outIsTerminal(std::ostream& out) {
 }
 
 int cmdWrite(Args a, std::ostream& out, std::ostream& err) {
-    return RunUnitOperation(UnitOperation::WriteDatabase, a[0], portOption, out, err,
+    std::vector<std::string> rest(a.begin(), a.end());
+    auto verify = std::find(rest.begin(), rest.end(), "--verify");
+    const bool verifying = verify != rest.end();
+    if (verifying) {
+        rest.erase(verify);
+    }
+    if (rest.size() != 1) {
+        err << "Usage: vylctl write FILE [--verify] [--port PATH]\n";
+        return kUsage;
+    }
+    return RunUnitOperation(
+        verifying ? UnitOperation::WriteAndVerify : UnitOperation::WriteDatabase, rest[0],
+        portOption, out, err, outIsTerminal(out));
+}
+
+int cmdVerify(Args a, std::ostream& out, std::ostream& err) {
+    return RunUnitOperation(UnitOperation::VerifyDatabase, a[0], portOption, out, err,
                             outIsTerminal(out));
 }
 
@@ -200,7 +216,9 @@ const std::vector<Command>& commands() {
         {"hardware", "hardware FILE SLOT",
          "print the card window of SLOT (1 to 15, or cpu) as the hardware editor lists it",
          kAnyCount, cmdHardware},
-        {"write", "write FILE", "write the database in FILE to the unit", 1, cmdWrite, true},
+        {"write", "write FILE [--verify]",
+         "write the database in FILE to the unit (and read it back to compare)", kAnyCount,
+         cmdWrite, true},
         {"read", "read FILE", "read the unit's database into FILE (written only on success)", 1,
          cmdRead, true},
         {"voices", "voices read FILE.msg", "read the unit's voice messages into FILE.msg",
@@ -210,6 +228,9 @@ const std::vector<Command>& commands() {
         {"voices", "voices clear", "clear the unit's voice messages", kAnyCount, cmdVoices, true},
         {"voices", "voices record", "put the unit in voice record mode until it ends", kAnyCount,
          cmdVoices, true},
+        {"verify", "verify FILE",
+         "compare the unit's database with FILE as write sends it (exit 3 when they differ)", 1,
+         cmdVerify, true},
         {"diff", "diff A B [--json]",
          "list what differs from data file A to data file B (exit 3 when they differ)", kAnyCount,
          [](Args a, std::ostream& out, std::ostream& err) {
@@ -241,7 +262,8 @@ void printHelp(std::ostream& out) {
         out << c.summary << "\n";
     }
     out << "\nOptions:\n"
-           "  --port PATH            (write, read, voices) the serial device of the unit, such as\n"
+           "  --port PATH            (write, read, verify, voices) the serial device of the unit, "
+           "such as\n"
            "                         /dev/ttyUSB0 or the pseudo-terminal vyl-unit-sim prints;\n"
            "                         without it, the port chosen in VYL.cfg as mapped by\n"
            "                         VYL.ports (see README)\n"

@@ -133,5 +133,16 @@ TEST_F(ConfigCli, ImportRefusesWithThePathAndWritesNothing) {
     EXPECT_EQ(run({"import", path("v7.json")}), cli::kUsage);
 }
 
+TEST_F(ConfigCli, VerifyChecksItsArgumentsAndFileFirst) {
+    std::ofstream(path("short.dat")) << "x";
+    EXPECT_EQ(run({"verify", path("short.dat"), "--port", "/dev/nonexistent-vyl"}), cli::kFailure);
+    EXPECT_NE(err.str().find("FILE IS NOT THE CORRECT SIZE"), std::string::npos) << err.str();
+    EXPECT_EQ(run({"verify"}), cli::kUsage);
+    EXPECT_EQ(run({"write", path("a.dat"), "b.dat", "--verify"}), cli::kUsage);
+    save("a.dat", defaults());
+    // No unit on the port: a failed read, not a difference.
+    EXPECT_EQ(run({"verify", path("a.dat"), "--port", "/dev/nonexistent-vyl"}), cli::kFailure);
+}
+
 }  // namespace
 }  // namespace vyl

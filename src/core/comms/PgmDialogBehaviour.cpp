@@ -185,6 +185,10 @@ bool PgmDialogBehaviour::failRead(std::size_t packet) {
 }
 
 bool PgmDialogBehaviour::ReadDatabase() {
+    return ReadDatabase(ws_.image);
+}
+
+bool PgmDialogBehaviour::ReadDatabase(ConfigImage& into) {
     beginOperation();
     progress_.openDialog(ProgressDialog::Data);
     // The failure end: no end-of-operation signal.
@@ -276,7 +280,7 @@ bool PgmDialogBehaviour::ReadDatabase() {
     if (link_.cancelled()) {
         return fail();
     }
-    std::copy_n(buffer.begin(), ConfigImage::kSize, ws_.image.fileBytes().begin());
+    std::copy_n(buffer.begin(), ConfigImage::kSize, into.fileBytes().begin());
     progress_.setActivity(str(text::DatabaseRead));
     setProgramStatus(text::DatabaseRead);
     progress_.setStatus(str(text::Success));
