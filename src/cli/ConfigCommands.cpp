@@ -5,6 +5,7 @@
 
 #include "cli/Cli.h"
 #include "compare/CompareJson.h"
+#include "compare/DiffWinBehaviour.h"
 #include "compare/Exchange.h"
 #include "database/DataFiles.h"
 #include "platform/FileStore.h"
@@ -26,23 +27,6 @@ bool takeFlag(std::vector<std::string>& args, std::string_view flag) {
     }
     args.erase(it);
     return true;
-}
-
-// The file's bytes as they stand: the same checks as Open, without its repair, so that
-// what is compared or exported is what the file holds.
-std::string_view readStored(FileStore& files, const std::string& name, ConfigImage& image) {
-    if (!HasDatExtension(name)) {
-        return kNeedsDatExtension;
-    }
-    auto bytes = files.read(name, ConfigImage::kSize + 1);
-    if (!bytes) {
-        return kCannotOpenFile;
-    }
-    if (bytes->size() != ConfigImage::kSize) {
-        return kWrongSize;
-    }
-    std::copy(bytes->begin(), bytes->end(), image.fileBytes().begin());
-    return {};
 }
 
 // A JSON document is never near this size; the cap keeps a wrong file from filling memory.
@@ -68,7 +52,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     DiskFileStore files;
     ConfigImage image;
-    if (auto error = readStored(files, rest[0], image); !error.empty()) {
+    if (auto error = compare::ReadStoredDataFile(files, rest[0], image); !error.empty()) {
         err << "vylctl: " << rest[0] << ": " << trimmed(error) << "\n";
         return kFailure;
     }
@@ -137,7 +121,7 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     DiskFileStore files;
     ConfigImage images[2];
     for (std::size_t i = 0; i < 2; ++i) {
-        auto error = readStored(files, rest[i], images[i]);
+        auto error = compare::ReadStoredDataFile(files, rest[i], images[i]);
         if (!error.empty()) {
             err << "vylctl: " << rest[i] << ": " << trimmed(error) << "\n";
             return kFailure;

@@ -69,6 +69,9 @@ class PgmDialogBehaviour {
     // send it; the image itself is not changed. The outcome goes to the status line.
     enum class VerifyOutcome { Equal, Differ, ReadFailed };
     VerifyOutcome VerifyDatabase();
+    // "Verify after writing", kept in the settings file.
+    bool verifyAfterWrite() const { return ws_.settings.verifyAfterWrite(); }
+    void SetVerifyAfterWrite(bool on);
     // What the last verify found, from the image as sent to what the unit holds.
     const std::vector<compare::Difference>& differences() const { return differences_; }
     static constexpr std::string_view kVerified = "Verified: the VYL holds this database.";

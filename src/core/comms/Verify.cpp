@@ -23,4 +23,9 @@ PgmDialogBehaviour::VerifyOutcome PgmDialogBehaviour::VerifyDatabase() {
     return VerifyOutcome::Differ;
 }
 
+void PgmDialogBehaviour::SetVerifyAfterWrite(bool on) {
+    ws_.settings.setVerifyAfterWrite(on);
+    DataFiles(ws_, p_.prompter, p_.chooser, p_.files).WriteSettings();
+}
+
 }  // namespace vyl::comms

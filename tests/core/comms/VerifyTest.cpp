@@ -84,5 +84,19 @@ TEST(Verify, AFailedReadIsNeitherEqualNorDifferent) {
     }
 }
 
+TEST(Verify, TheAfterWritingChoiceIsKeptInTheSettingsFile) {
+    CommsRig rig;
+    EXPECT_FALSE(rig.pgm.verifyAfterWrite());
+    rig.ws.settings.setPortIndex(3);
+    rig.pgm.SetVerifyAfterWrite(true);
+    EXPECT_TRUE(rig.pgm.verifyAfterWrite());
+    const auto& cfg = rig.files.files.at("VYL.cfg");
+    ASSERT_EQ(cfg.size(), 16u);
+    EXPECT_EQ(cfg[0], 3);  // the port choice is kept beside it
+    EXPECT_EQ(cfg[2], 1);
+    rig.pgm.SetVerifyAfterWrite(false);
+    EXPECT_EQ(rig.files.files.at("VYL.cfg")[2], 0);
+}
+
 }  // namespace
 }  // namespace vyl::test
