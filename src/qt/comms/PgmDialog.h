@@ -12,6 +12,7 @@
 #include "comms/PgmDialogBehaviour.h"
 #include "comms/ProgressDialogs.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -38,7 +39,9 @@ class PgmDialog : public QDialog {
         RecordVoices,
         ClearVoices,
         ReadVoices,
-        WriteVoices
+        WriteVoices,
+        // Reads the unit's database into memory and lists what differs from this one.
+        Verify
     };
 
     explicit PgmDialog(PgmServices services, QWidget* parent = nullptr);
@@ -64,6 +67,8 @@ class PgmDialog : public QDialog {
     void onCloseProgress();
     void onFinished(bool ok);
     void setControlsEnabled(bool on);
+    // The differences of the last verify, in their window.
+    void showDifferences();
     // Runs fn on the worker thread, waiting for it.
     void onWorkerBlocking(const std::function<void()>& fn);
 
@@ -77,6 +82,7 @@ class PgmDialog : public QDialog {
     QPointer<TransferProgress> progress_;
     QList<QPushButton*> buttons_;
     QComboBox* ports_ = nullptr;
+    QCheckBox* verifyAfterWrite_ = nullptr;
     QLabel* status_ = nullptr;
     bool busy_ = false;
     bool closing_ = false;

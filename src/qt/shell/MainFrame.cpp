@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "comms/CommsCommands.h"
+#include "compare/CompareCommands.h"
 #include "directories/DirectoryCommands.h"
 #include "hardware/HardwareCommands.h"
 #include "settings/SettingsCommands.h"
@@ -38,6 +39,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerSettingsCommands(*this);
     registerCommsCommands(*this);
     registerHardwareCommands(*this);
+    registerCompareCommands(*this);
 
     behaviour_.SetUp();
     refreshCommands();
