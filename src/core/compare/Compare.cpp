@@ -25,8 +25,15 @@ namespace {
 
 using Shows = std::vector<Shown>;
 
+// A byte from a damaged record must not reach a terminal or the screen as a control: such
+// bytes show as "?", and a change only in them is reported as bytes.
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out = "\"";
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        out += u < 0x20 || u > 0x7E ? '?' : c;
+    }
+    return out + "\"";
 }
 
 std::string withoutTrailingSpaces(std::string s) {

@@ -132,6 +132,14 @@ TEST(Compare, SingleFieldChangesInTheEditorsWords) {
              setDirectory(i, 5, {{{DirCommand::Radio, ""}}});
          },
          {"Directory F, line 1: (none) -> [RADIO]"}},
+        {"control characters never reach the screen",
+         [](ConfigImage&) {},
+         [](ConfigImage& i) { i.point(0).set(point::name, "AB\x1b[2J"); },
+         {"Point 1: Name \"\" -> \"AB?[2J\""}},
+        {"a change only in an unshowable byte is given as bytes",
+         [](ConfigImage& i) { i.point(0).set(point::name, "A\x01"); },
+         [](ConfigImage& i) { i.point(0).set(point::name, "A\x02"); },
+         {"Point 1, byte 1: 0x01 -> 0x02"}},
         {"hardware port byte outside any listed port",
          [](ConfigImage&) {},
          [](ConfigImage& i) { i.port(4, 2).set(port::reserved, std::uint8_t{7}); },
@@ -192,7 +200,25 @@ TEST(Compare, EveryByteYieldsADifferenceInItsOwnRecord) {
     for (std::size_t i = 0; i < pb.size(); ++i) {
         pb[i] = static_cast<std::uint8_t>((i * 37 + 11) ^ (i >> 7));
     }
-    const ConfigImage bases[] = {defaults(), patterned, ConfigImage{}};
+    // Every card fitted and points of every family, so that the port lines and setpoints show.
+    ConfigImage fitted = defaults();
+    const std::uint8_t cards[] = {hardware::card::DigitalInput, hardware::card::AnalogInput,
+                                  hardware::card::RfInput, hardware::card::OpenCollectorOutput,
+                                  hardware::card::RelayOutput};
+    for (std::size_t s = 0; s < 15; ++s) {
+        fitted.setCardTypeOfSlot(s, cards[s % 5]);
+    }
+    const std::uint8_t types[] = {points::type::Digital,      points::type::Analog,
+                                  points::type::ForwardPower, points::type::ModbusAnalog,
+                                  points::type::Totalizer,    points::type::StandardOutput};
+    for (std::size_t p = 0; p < kPointCount; ++p) {
+        auto rec = fitted.point(p);
+        rec.set(point::pointType, types[p % 6]);
+        rec.set(point::binMax, std::uint16_t{255});
+        rec.set(point::decMaxScaled, std::int16_t{1000});
+        rec.set(point::binHighSetpoint, static_cast<std::int16_t>(p));
+    }
+    const ConfigImage bases[] = {defaults(), patterned, ConfigImage{}, fitted};
     for (const auto& base : bases) {
         for (std::size_t i = 0; i < kImageSize; ++i) {
             const auto& block = *std::find_if(
