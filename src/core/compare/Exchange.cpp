@@ -292,8 +292,8 @@ Codec hexCodec() {
 
 // The four shift entries: the days by name and the start as "HH:MM".
 Codec shiftsCodec() {
-    const auto& dayNames = ShiftDialogBehaviour::kDayLabels;
-    return {[&dayNames](In b) {
+    return {[](In b) {
+                const auto& dayNames = ShiftDialogBehaviour::kDayLabels;
                 json a = json::array();
                 for (std::size_t s = 0; s < general::kShiftCount; ++s) {
                     const auto* e = b.data() + s * general::kShiftEntrySize;
@@ -310,7 +310,8 @@ Codec shiftsCodec() {
                 }
                 return a;
             },
-            [&dayNames](const json& v, Out out) {
+            [](const json& v, Out out) {
+                const auto& dayNames = ShiftDialogBehaviour::kDayLabels;
                 if (!v.is_array() || v.size() != general::kShiftCount) {
                     throw Refused{"expected 4 shifts"};
                 }
@@ -450,6 +451,8 @@ std::map<std::pair<BlockId, std::string_view>, Codec> buildOverrides() {
     grp("AutoAck", boolCodec());
     grp("AckRequest", boolCodec());
 
+    m[{BlockId::Point, "latched"}] = boolCodec();
+    m[{BlockId::Point, "disabled"}] = boolCodec();
     m[{BlockId::Point, "name"}] =
         nameCodec("The point name has more than the 16 allowable characters.");
     m[{BlockId::Point, "dtmfTag"}] = codedCodec({points::AlarmDialogBehaviour::kDtmfTagMaxLength,

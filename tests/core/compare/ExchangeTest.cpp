@@ -65,6 +65,8 @@ TEST(Exchange, FieldsTravelInTheEditorsWords) {
     EXPECT_EQ(doc["directories"][2]["letter"], "C");
     EXPECT_EQ(doc["directories"][2]["lines"],
               (json{"[RADIO] [DTMF]789 [VOICE]", "[DIAL]5551234 [VOICE]"}));
+    EXPECT_EQ(doc["points"][0]["disabled"], true);
+    EXPECT_EQ(doc["points"][0]["latched"], false);
     EXPECT_EQ(doc["hardware"][15]["slot"], "processor");
     EXPECT_EQ(doc["hardware"][15]["ports"][0]["portMode"], 1);
     expectRoundTrip(image);
