@@ -314,7 +314,7 @@ void addPointRows(std::vector<Row>& rows) {
     });
     add({of(point::pointType.info)}, [](const ConfigImage& i, std::size_t r) {
         const std::uint8_t t = i.point(r).get(point::pointType);
-        std::string name = withoutTrailingSpaces(std::string(points::PointsWindowTypeName(t)));
+        std::string name = PointTypeName(t);
         return one("Type", name.empty() ? "code " + hexByte(t) : name);
     });
     add({of(point::slot.info), of(point::port.info)}, [](const ConfigImage& i, std::size_t r) {
@@ -415,6 +415,11 @@ std::vector<Row> buildRows() {
 
 }  // namespace
 
+std::string PointTypeName(std::uint8_t type) {
+    std::string name = withoutTrailingSpaces(std::string(points::PointsWindowTypeName(type)));
+    return name.empty() || !points::IsModbus(type) ? name : "MODBUS " + name;
+}
+
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = buildRows();
     return rows;
@@ -453,7 +458,14 @@ std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b) {
             if (std::equal(ra.begin(), ra.end(), rb.begin())) {
                 continue;
             }
-            const std::string place = PlaceOf(block.id, r);
+            std::string place = PlaceOf(block.id, r);
+            // Points by number and name (the name as it was in a).
+            if (block.id == BlockId::Point) {
+                const std::string name = withoutTrailingSpaces(a.point(r).get(point::name));
+                if (!name.empty()) {
+                    place += " " + quoted(name);
+                }
+            }
             for (const auto& row : Rows()) {
                 if (row.block != block.id) {
                     continue;

@@ -38,6 +38,10 @@ std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b);
 // "Slot 3, port 2" ("Processor card, port 1" for the processor's ports).
 std::string PlaceOf(BlockId block, std::size_t record);
 
+// A point type as the points window names it, with "MODBUS " before the Modbus register
+// types (which the window names as their card counterparts); empty for an unknown code.
+std::string PointTypeName(std::uint8_t type);
+
 // One value of a row as an editor shows it.
 struct Shown {
     std::string field;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "compare/Compare.h"
 #include "directories/DigitCoding.h"
 #include "directories/Directory.h"
 #include "directories/DirectoryListing.h"
@@ -451,6 +452,16 @@ std::map<std::pair<BlockId, std::string_view>, Codec> buildOverrides() {
     grp("AutoAck", boolCodec());
     grp("AckRequest", boolCodec());
 
+    {
+        std::vector<Item> types;
+        for (int t = 0; t < 256; ++t) {
+            std::string name = compare::PointTypeName(static_cast<std::uint8_t>(t));
+            if (!name.empty()) {
+                types.push_back({std::move(name), static_cast<std::uint8_t>(t)});
+            }
+        }
+        m[{BlockId::Point, "pointType"}] = listCodec(types);
+    }
     m[{BlockId::Point, "latched"}] = boolCodec();
     m[{BlockId::Point, "disabled"}] = boolCodec();
     m[{BlockId::Point, "name"}] =

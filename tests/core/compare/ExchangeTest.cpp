@@ -65,6 +65,7 @@ TEST(Exchange, FieldsTravelInTheEditorsWords) {
     EXPECT_EQ(doc["directories"][2]["letter"], "C");
     EXPECT_EQ(doc["directories"][2]["lines"],
               (json{"[RADIO] [DTMF]789 [VOICE]", "[DIAL]5551234 [VOICE]"}));
+    EXPECT_EQ(doc["points"][0]["pointType"], "UNUSED");
     EXPECT_EQ(doc["points"][0]["disabled"], true);
     EXPECT_EQ(doc["points"][0]["latched"], false);
     EXPECT_EQ(doc["hardware"][15]["slot"], "processor");
