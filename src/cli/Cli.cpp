@@ -10,6 +10,7 @@
 
 #include "cli/CommsCommands.h"
 #include "cli/ReportCommands.h"
+#include "cli/ConfigCommands.h"
 
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
@@ -46,7 +47,23 @@ bool outIsTerminal(std::ostream& out) {
 }
 
 int cmdWrite(Args a, std::ostream& out, std::ostream& err) {
-    return RunUnitOperation(UnitOperation::WriteDatabase, a[0], portOption, out, err,
+    std::vector<std::string> rest(a.begin(), a.end());
+    auto verify = std::find(rest.begin(), rest.end(), "--verify");
+    const bool verifying = verify != rest.end();
+    if (verifying) {
+        rest.erase(verify);
+    }
+    if (rest.size() != 1) {
+        err << "Usage: vylctl write FILE [--verify] [--port PATH]\n";
+        return kUsage;
+    }
+    return RunUnitOperation(
+        verifying ? UnitOperation::WriteAndVerify : UnitOperation::WriteDatabase, rest[0],
+        portOption, out, err, outIsTerminal(out));
+}
+
+int cmdVerify(Args a, std::ostream& out, std::ostream& err) {
+    return RunUnitOperation(UnitOperation::VerifyDatabase, a[0], portOption, out, err,
                             outIsTerminal(out));
 }
 
@@ -235,7 +252,9 @@ const std::vector<Command>& commands() {
          kAnyCount, cmdHardware},
         {"points", "points FILE", "print the points window's lines for the points of FILE",
          kAnyCount, cmdPoints},
-        {"write", "write FILE", "write the database in FILE to the unit", 1, cmdWrite, true},
+        {"write", "write FILE [--verify]",
+         "write the database in FILE to the unit (and read it back to compare)", kAnyCount,
+         cmdWrite, true},
         {"read", "read FILE", "read the unit's database into FILE (written only on success)", 1,
          cmdRead, true},
         {"voices", "voices read FILE.msg", "read the unit's voice messages into FILE.msg",
@@ -252,6 +271,24 @@ const std::vector<Command>& commands() {
          "print the summaries of FILE (R: all, general, groups, points, directories, hardware "
          "or warnings), or write them to the PDF file OUT",
          kAnyCount, RunSummary},
+        {"verify", "verify FILE",
+         "compare the unit's database with FILE as write sends it (exit 3 when they differ)", 1,
+         cmdVerify, true},
+        {"diff", "diff A B [--json]",
+         "list what differs from data file A to data file B (exit 3 when they differ)", kAnyCount,
+         [](Args a, std::ostream& out, std::ostream& err) {
+             return RunDiff(std::vector<std::string>(a.begin(), a.end()), out, err);
+         }},
+        {"export", "export FILE [-o OUT]",
+         "write the whole configuration in FILE as JSON (to OUT, or the output)", kAnyCount,
+         [](Args a, std::ostream& out, std::ostream& err) {
+             return RunExport(std::vector<std::string>(a.begin(), a.end()), out, err);
+         }},
+        {"import", "import IN OUT",
+         "build the data file OUT from the JSON configuration IN (written only when accepted)", 2,
+         [](Args a, std::ostream& out, std::ostream& err) {
+             return RunImport(std::vector<std::string>(a.begin(), a.end()), out, err);
+         }},
     };
     return list;
 }
@@ -268,7 +305,8 @@ void printHelp(std::ostream& out) {
         out << c.summary << "\n";
     }
     out << "\nOptions:\n"
-           "  --port PATH            (write, read, voices) the serial device of the unit, such as\n"
+           "  --port PATH            (write, read, verify, voices) the serial device of the unit, "
+           "such as\n"
            "                         /dev/ttyUSB0 or the pseudo-terminal vyl-unit-sim prints;\n"
            "                         without it, the port chosen in VYL.cfg as mapped by\n"
            "                         VYL.ports (see README)\n"
@@ -277,7 +315,7 @@ void printHelp(std::ostream& out) {
            "  --help                 show this help and exit\n"
            "  --version              show the version and exit\n\n"
            "Exit status: 0 success, 1 refused input or failed operation, 2 usage error,\n"
-           "3 warnings found (check --strict).\n";
+           "3 warnings found (check --strict) or the configurations differ (diff, verify).\n";
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 namespace vyl::cli {
 
-enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
+// kDiffer: the compared configurations differ (diff, verify, write --verify).
+enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2, kDiffer = 3 };
 
 // Runs one command line (without the program name); files are taken relative to the working
 // directory.

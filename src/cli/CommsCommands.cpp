@@ -6,6 +6,7 @@
 #include "cli/Cli.h"
 #include "cli/PosixSerialPort.h"
 #include "comms/PgmDialogBehaviour.h"
+#include "compare/Compare.h"
 #include "database/DataFiles.h"
 
 namespace vyl::cli {
@@ -122,7 +123,8 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
     if (!port.empty()) {
         ports.devices.fill(port);
     }
-    if (op == UnitOperation::WriteDatabase) {
+    if (op == UnitOperation::WriteDatabase || op == UnitOperation::VerifyDatabase ||
+        op == UnitOperation::WriteAndVerify) {
         auto error = ReadDataFile(files, file, ws.image);
         if (!error.empty()) {
             err << "vylctl: " << file << ": " << trimmed(error) << "\n";
@@ -141,7 +143,20 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
     auto previousTerm = std::signal(SIGTERM, onInterrupt);
 
     bool ok = false;
+    using Verified = comms::PgmDialogBehaviour::VerifyOutcome;
+    std::optional<Verified> verified;
     switch (op) {
+        case UnitOperation::VerifyDatabase:
+            verified = pgm.VerifyDatabase();
+            ok = *verified != Verified::ReadFailed;
+            break;
+        case UnitOperation::WriteAndVerify:
+            ok = pgm.WriteDatabase();
+            if (ok) {
+                verified = pgm.VerifyDatabase();
+                ok = *verified != Verified::ReadFailed;
+            }
+            break;
         case UnitOperation::WriteDatabase:
             ok = pgm.WriteDatabase();
             break;
@@ -166,6 +181,17 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
     std::signal(SIGTERM, previousTerm);
     running = nullptr;
 
+    if (verified == Verified::Equal) {
+        out << "The VYL holds " << file << ".\n";
+        return kSuccess;
+    }
+    if (verified == Verified::Differ) {
+        for (const auto& d : pgm.differences()) {
+            out << compare::Text(d) << "\n";
+        }
+        err << "vylctl: " << pgm.programStatus() << "\n";
+        return kDiffer;
+    }
     // The database read is stored only once it has arrived whole.
     if (ok && op == UnitOperation::ReadDatabase && !files.write(file, ws.image.fileBytes())) {
         err << "vylctl: " << file << ": " << trimmed(kCannotOpenFile) << "\n";

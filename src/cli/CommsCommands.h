@@ -14,7 +14,11 @@ enum class UnitOperation {
     WriteVoices,
     ReadVoices,
     ClearVoices,
-    RecordVoices
+    RecordVoices,
+    // Read the unit's database into memory and compare it with the file as Write sends it.
+    VerifyDatabase,
+    // WriteDatabase, then VerifyDatabase.
+    WriteAndVerify
 };
 
 // Runs one operation on the unit at `port` (when empty, the port chosen in VYL.cfg, through

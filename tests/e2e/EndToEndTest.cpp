@@ -128,6 +128,20 @@ TEST_F(EndToEnd, FailedReadWritesNoFile) {
     EXPECT_FALSE(fs::exists(dir / "back.dat"));
 }
 
+TEST_F(EndToEnd, VerifyTellsWhetherTheUnitHoldsTheFile) {
+    const ConfigImage image = siteImage();
+    writeFile(dir / "site.dat", {image.fileBytes().begin(), image.fileBytes().end()});
+    Simulator unit(VYL_UNIT_SIM_PATH, {"--image", (dir / "unit.dat").string()});
+    std::string log;
+    // The unit starts with a new database.
+    EXPECT_EQ(vylctl(dir, "verify site.dat --port " + unit.port, &log), 3) << log;
+    EXPECT_NE(log.find("General: Site Name \"END TO END SITE\" -> \"\""), std::string::npos) << log;
+    EXPECT_NE(log.find("Verify failed: "), std::string::npos) << log;
+    // The digital point's high reset differs in the file but not as written.
+    ASSERT_EQ(vylctl(dir, "write site.dat --verify --port " + unit.port, &log), 0) << log;
+    EXPECT_NE(log.find("The VYL holds site.dat."), std::string::npos) << log;
+}
+
 TEST_F(EndToEnd, MissingPortFailsPlainly) {
     std::string log;
     EXPECT_EQ(vylctl(dir, "voices clear --port /dev/nonexistent-vyl-port", &log), 1);

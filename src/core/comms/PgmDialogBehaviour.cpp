@@ -216,6 +216,10 @@ bool PgmDialogBehaviour::failRead(std::size_t packet) {
 }
 
 bool PgmDialogBehaviour::ReadDatabase() {
+    return ReadDatabase(ws_.image);
+}
+
+bool PgmDialogBehaviour::ReadDatabase(ConfigImage& into) {
     beginOperation(text::CancelledNothingChanged);
     progress_.openDialog(ProgressDialog::Data);
     // The failure end: no end-of-operation signal.
@@ -310,7 +314,7 @@ bool PgmDialogBehaviour::ReadDatabase() {
     if (link_.cancelled()) {
         return fail();
     }
-    std::copy_n(buffer.begin(), ConfigImage::kSize, ws_.image.fileBytes().begin());
+    std::copy_n(buffer.begin(), ConfigImage::kSize, into.fileBytes().begin());
     onCancel("");
     progress_.setActivity(str(text::DatabaseRead));
     setProgramStatus(text::DatabaseRead);

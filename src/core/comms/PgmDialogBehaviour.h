@@ -14,6 +14,7 @@
 #include "comms/PortMap.h"
 #include "comms/Progress.h"
 #include "comms/SerialPort.h"
+#include "compare/Compare.h"
 #include "database/DataFiles.h"
 #include "platform/Clock.h"
 #include "platform/FileChooser.h"
@@ -57,10 +58,25 @@ class PgmDialogBehaviour {
     // Each returns true when the operation reached its success end.
     bool WriteDatabase();
     bool ReadDatabase();
+    // Reads the unit's database into `into` only; the workspace is not touched.
+    bool ReadDatabase(ConfigImage& into);
     bool RecordVoices();
     bool ClearVoices();
     bool WriteVoices();
     bool ReadVoices();
+
+    // Reads the unit's database into memory and compares it with the image as Write would
+    // send it; the image itself is not changed. The outcome goes to the status line.
+    enum class VerifyOutcome { Equal, Differ, ReadFailed };
+    VerifyOutcome VerifyDatabase();
+    // "Verify after writing", kept in the settings file.
+    bool verifyAfterWrite() const { return ws_.settings.verifyAfterWrite(); }
+    void SetVerifyAfterWrite(bool on);
+    // What the last verify found, from the image as sent to what the unit holds.
+    const std::vector<compare::Difference>& differences() const { return differences_; }
+    static constexpr std::string_view kVerified = "Verified: the VYL holds this database.";
+    static constexpr std::string_view kVerifyFailed = "Verify failed: ";
+    static constexpr std::string_view kDifferences = " differences";
 
     // The end-of-work sequence as the dialog closes, then the port is closed.
     void Close();
@@ -133,6 +149,7 @@ class PgmDialogBehaviour {
     std::string cancelText_;
     StatusTap progress_;
     Link link_;
+    std::vector<compare::Difference> differences_;
 };
 
 }  // namespace vyl::comms

@@ -14,6 +14,8 @@ constexpr MenuItem kMenu[] = {
     {cmd::Exit, "&File", "E&xit\tAlt+F4", "Close down this application.", "Alt+F4;Ctrl+Q"},
     {cmd::Summary, "&File", "&Summary", "Open the configuration and warning summary window."},
     {cmd::NewDatabase, "&File", "&New Database", "Create an empty database."},
+    {cmd::CompareWith, "&File", "Co&mpare With...",
+     "List what differs between this database and a data file."},
     {cmd::MainUnit, "H&ardware", "&Main Unit", "Configure the hardware modules in the Main Unit."},
     {cmd::Expander1, "H&ardware", "Expander &1", "Configure the hardware modules in Expander 1."},
     {cmd::Expander2, "H&ardware", "Expander &2", "Configure the hardware modules in Expander 2."},

@@ -1,5 +1,6 @@
 #include "comms/PgmDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 #include "comms/QtSerialPort.h"
 #include "reports/PrintoutWin.h"
 #include "reports/SummaryOffer.h"
+#include "compare/DiffWin.h"
 
 namespace vyl::qt {
 
@@ -101,9 +103,13 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
         Operation op;
     };
     const ButtonDef defs[] = {
-        {"&Read from VYL", Operation::ReadDatabase}, {"&Write to VYL", Operation::WriteDatabase},
-        {"Record &Voices", Operation::RecordVoices}, {"Clear Voices", Operation::ClearVoices},
-        {"Read Vo&ices", Operation::ReadVoices},     {"Write V&oices", Operation::WriteVoices},
+        {"&Read from VYL", Operation::ReadDatabase},
+        {"&Write to VYL", Operation::WriteDatabase},
+        {"Record &Voices", Operation::RecordVoices},
+        {"Clear Voices", Operation::ClearVoices},
+        {"Read Vo&ices", Operation::ReadVoices},
+        {"Write V&oices", Operation::WriteVoices},
+        {"V&erify", Operation::Verify},
     };
     auto* grid = new QGridLayout;
     int i = 0;
@@ -115,6 +121,12 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
         buttons_ << b;
         ++i;
     }
+
+    // Kept in VYL.cfg beside the port choice, so that it holds for every later write.
+    verifyAfterWrite_ = new QCheckBox(tr("Verify &after writing"), this);
+    verifyAfterWrite_->setObjectName("verifyAfterWrite");
+    verifyAfterWrite_->setChecked(services_.workspace.settings.verifyAfterWrite());
+    grid->addWidget(verifyAfterWrite_, i / 2, i % 2);
 
     const comms::PortMap map = comms::PortMap::Load(services_.files);
     ports_ = new QComboBox(this);
@@ -166,6 +178,10 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
             map);
     });
 
+    connect(verifyAfterWrite_, &QCheckBox::toggled, this, [this](bool on) {
+        QMetaObject::invokeMethod(
+            worker_, [this, on] { behaviour_->SetVerifyAfterWrite(on); }, Qt::QueuedConnection);
+    });
     connect(ports_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         // Stored and the port closed on the worker, where the port lives.
         QMetaObject::invokeMethod(
@@ -199,6 +215,13 @@ void PgmDialog::setControlsEnabled(bool on) {
         b->setEnabled(on);
     }
     ports_->setEnabled(on);
+    verifyAfterWrite_->setEnabled(on);
+}
+
+void PgmDialog::showDifferences() {
+    auto* win = new DiffWin(compare::VerifyWindow(behaviour_->differences()), this);
+    win->setAttribute(Qt::WA_DeleteOnClose);
+    win->open();
 }
 
 void PgmDialog::clickOperation(Operation op) {
@@ -229,14 +252,27 @@ void PgmDialog::start(Operation op) {
     status_->clear();
     QMetaObject::invokeMethod(
         worker_,
-        [this, op] {
+        [this, op, verifyAfter = verifyAfterWrite_->isChecked()] {
+            using Verified = comms::PgmDialogBehaviour::VerifyOutcome;
             bool ok = false;
+            bool differ = false;
+            const auto verify = [&] {
+                const Verified v = behaviour_->VerifyDatabase();
+                ok = v == Verified::Equal;
+                differ = v == Verified::Differ;
+            };
             switch (op) {
+                case Operation::Verify:
+                    verify();
+                    break;
                 case Operation::ReadDatabase:
                     ok = behaviour_->ReadDatabase();
                     break;
                 case Operation::WriteDatabase:
                     ok = behaviour_->WriteDatabase();
+                    if (ok && verifyAfter) {
+                        verify();
+                    }
                     break;
                 case Operation::RecordVoices:
                     ok = behaviour_->RecordVoices();
@@ -252,7 +288,14 @@ void PgmDialog::start(Operation op) {
                     break;
             }
             QMetaObject::invokeMethod(
-                this, [this, ok] { onFinished(ok); }, Qt::QueuedConnection);
+                this,
+                [this, ok, differ] {
+                    onFinished(ok);
+                    if (differ) {
+                        showDifferences();
+                    }
+                },
+                Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }

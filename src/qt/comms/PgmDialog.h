@@ -12,6 +12,7 @@
 #include "comms/PgmDialogBehaviour.h"
 #include "comms/ProgressDialogs.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -40,7 +41,9 @@ class PgmDialog : public QDialog {
         RecordVoices,
         ClearVoices,
         ReadVoices,
-        WriteVoices
+        WriteVoices,
+        // Reads the unit's database into memory and lists what differs from this one.
+        Verify
     };
 
     explicit PgmDialog(PgmServices services, QWidget* parent = nullptr);
@@ -68,6 +71,8 @@ class PgmDialog : public QDialog {
     void onCloseProgress();
     void onFinished(bool ok);
     void setControlsEnabled(bool on);
+    // The differences of the last verify, in their window.
+    void showDifferences();
     // Runs fn on the worker thread, waiting for it.
     void onWorkerBlocking(const std::function<void()>& fn);
 
@@ -81,6 +86,7 @@ class PgmDialog : public QDialog {
     QPointer<TransferProgress> progress_;
     QList<QPushButton*> buttons_;
     QComboBox* ports_ = nullptr;
+    QCheckBox* verifyAfterWrite_ = nullptr;
     QLabel* status_ = nullptr;
     bool busy_ = false;
     bool closing_ = false;

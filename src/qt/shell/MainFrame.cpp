@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "comms/CommsCommands.h"
+#include "compare/CompareCommands.h"
 #include "directories/DirectoryCommands.h"
 #include "hardware/HardwareCommands.h"
 #include "points/PointsCommands.h"
@@ -48,6 +49,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerHardwareCommands(*this);
     registerPointsCommands(*this);
     registerReportCommands(*this);
+    registerCompareCommands(*this);
 
     behaviour_.SetUp();
     refreshCommands();

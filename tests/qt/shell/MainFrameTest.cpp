@@ -13,6 +13,7 @@
 #include "Fakes.h"
 #include "FrameFixture.h"
 #include "WaitFor.h"
+#include "compare/DiffWin.h"
 #include "database/CreateData.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainFrame.h"
@@ -65,7 +66,7 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
         fileItems << a->text();
     }
     EXPECT_EQ(fileItems, (QStringList{"&Open...", "&Save", "Save &As...", "E&xit\tAlt+F4",
-                                      "&Summary", "&New Database"}));
+                                      "&Summary", "&New Database", "Co&mpare With..."}));
     for (const MenuItem& item : MenuItems()) {
         SCOPED_TRACE(item.id);
         EXPECT_TRUE(frame->hasCommandHandler(item.id));
@@ -202,6 +203,21 @@ TEST(WarningDialogView, YesDiscardsNoKeeps) {
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.answer(), c.answer);
     }
+}
+
+TEST_F(Frame, CompareWithListsTheDifferencesInAWindow) {
+    open();
+    ConfigImage other = frame->workspace().image;
+    other.general().set(general::SiteName, "OTHER SITE");
+    files.files["/sites/other.dat"].assign(other.fileBytes().begin(), other.fileBytes().end());
+    chooser.answers = {"/sites/other.dat"};
+    frame->onCommand(cmd::CompareWith);
+    auto* win = frame->findChild<DiffWin*>();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->windowTitle(), "COMPARE");
+    EXPECT_EQ(win->behaviour().Lines(),
+              std::vector<std::string>{"General: Site Name \"\" -> \"OTHER SITE\""});
+    win->close();
 }
 
 }  // namespace

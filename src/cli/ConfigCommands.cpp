@@ -1,0 +1,135 @@
+#include "cli/ConfigCommands.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "cli/Cli.h"
+#include "compare/CompareJson.h"
+#include "compare/DiffWinBehaviour.h"
+#include "compare/Exchange.h"
+#include "database/DataFiles.h"
+#include "platform/FileStore.h"
+
+namespace vyl::cli {
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+    auto b = text.find_first_not_of(' ');
+    auto e = text.find_last_not_of(' ');
+    return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
+}
+
+bool takeFlag(std::vector<std::string>& args, std::string_view flag) {
+    auto it = std::find(args.begin(), args.end(), flag);
+    if (it == args.end()) {
+        return false;
+    }
+    args.erase(it);
+    return true;
+}
+
+// A JSON document is never near this size; the cap keeps a wrong file from filling memory.
+constexpr std::size_t kMaxJsonSize = 64u << 20;
+
+}  // namespace
+
+int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> rest = args;
+    std::string output;
+    auto o = std::find(rest.begin(), rest.end(), "-o");
+    if (o != rest.end()) {
+        if (o + 1 == rest.end() || (o + 1)->empty()) {
+            err << "vylctl: -o needs a file name\n";
+            return kUsage;
+        }
+        output = *(o + 1);
+        rest.erase(o, o + 2);
+    }
+    if (rest.size() != 1) {
+        err << "Usage: vylctl export FILE.dat [-o OUT.json]\n";
+        return kUsage;
+    }
+    DiskFileStore files;
+    ConfigImage image;
+    if (auto error = compare::ReadStoredDataFile(files, rest[0], image); !error.empty()) {
+        err << "vylctl: " << rest[0] << ": " << trimmed(error) << "\n";
+        return kFailure;
+    }
+    const std::string json = exchange::ExportJson(image);
+    if (output.empty()) {
+        out << json;
+        return kSuccess;
+    }
+    if (!files.write(output,
+                     std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()))) {
+        err << "vylctl: " << output << ": " << trimmed(kCannotOpenFile) << "\n";
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+    if (args.size() != 2) {
+        err << "Usage: vylctl import IN.json OUT.dat\n";
+        return kUsage;
+    }
+    if (!HasDatExtension(args[1])) {
+        err << "vylctl: " << args[1] << ": " << trimmed(kNeedsDatExtension) << "\n";
+        return kFailure;
+    }
+    DiskFileStore files;
+    auto bytes = files.read(args[0], kMaxJsonSize + 1);
+    if (!bytes) {
+        err << "vylctl: " << args[0] << ": " << trimmed(kCannotOpenFile) << "\n";
+        return kFailure;
+    }
+    if (bytes->size() > kMaxJsonSize) {
+        err << "vylctl: " << args[0] << ": too large for a configuration\n";
+        return kFailure;
+    }
+    const auto result = exchange::ImportJson(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!result.image) {
+        err << "vylctl: " << args[0] << ": " << result.error << "\n";
+        return kFailure;
+    }
+    if (!files.write(args[1], result.image->fileBytes())) {
+        err << "vylctl: " << args[1] << ": " << trimmed(kCannotOpenFile) << "\n";
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, std::ostream& out) {
+    if (json) {
+        out << compare::DifferencesJson(diffs) << "\n";
+        return;
+    }
+    for (const auto& d : diffs) {
+        out << compare::Text(d) << "\n";
+    }
+}
+
+int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> rest = args;
+    const bool json = takeFlag(rest, "--json");
+    if (rest.size() != 2) {
+        err << "Usage: vylctl diff A.dat B.dat [--json]\n";
+        return kUsage;
+    }
+    DiskFileStore files;
+    ConfigImage images[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto error = compare::ReadStoredDataFile(files, rest[i], images[i]);
+        if (!error.empty()) {
+            err << "vylctl: " << rest[i] << ": " << trimmed(error) << "\n";
+            return kFailure;
+        }
+    }
+    const auto diffs = compare::Compare(images[0], images[1]);
+    PrintDifferences(diffs, json, out);
+    return diffs.empty() ? kSuccess : kDiffer;
+}
+
+}  // namespace vyl::cli

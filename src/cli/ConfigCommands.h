@@ -1,0 +1,23 @@
+// vylctl's commands over whole configurations: diff, export and import.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "compare/Compare.h"
+
+namespace vyl::cli {
+
+// diff A B [--json]
+int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// export FILE.dat [-o OUT.json]
+int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// import IN.json OUT.dat
+int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The differences one per line, or as a JSON array of {place, field, from, to}.
+void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, std::ostream& out);
+
+}  // namespace vyl::cli

@@ -1,0 +1,59 @@
+#include "compare/DiffWin.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vyl::qt {
+
+DiffWin::DiffWin(compare::DiffWinBehaviour behaviour, QWidget* parent)
+    : QDialog(parent), behaviour_(std::move(behaviour)) {
+    setObjectName("DiffWin");
+    setWindowTitle(QString::fromStdString(behaviour_.caption()));
+
+    auto* heading = new QLabel(QString::fromStdString(behaviour_.heading()), this);
+    heading->setObjectName("heading");
+    heading->setWordWrap(true);
+
+    list_ = new QPlainTextEdit(this);
+    list_->setObjectName("differences");
+    list_->setReadOnly(true);
+    list_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QString text;
+    for (const auto& line : behaviour_.Lines()) {
+        text += QString::fromStdString(line) + "\n";
+    }
+    list_->setPlainText(text);
+    heading->setBuddy(list_);
+
+    auto* box = new QDialogButtonBox(this);
+    auto* copy = box->addButton(tr("&Copy to clipboard"), QDialogButtonBox::ActionRole);
+    copy->setObjectName("copy");
+    copy->setAutoDefault(false);
+    auto* close = box->addButton(QDialogButtonBox::Close);
+    connect(copy, &QPushButton::clicked, this, &DiffWin::copyToClipboard);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(list_, 1);
+    layout->addWidget(box);
+    const QFontMetrics fm(list_->font());
+    resize(std::max(fm.horizontalAdvance(QString(90, 'M')), 480), fm.lineSpacing() * 24);
+    setMinimumWidth(fm.horizontalAdvance(windowTitle()) + 200);
+    setTabOrder(list_, copy);
+    setTabOrder(copy, close);
+    list_->setFocus();
+}
+
+void DiffWin::copyToClipboard() {
+    QApplication::clipboard()->setText(QString::fromStdString(behaviour_.ClipboardText()));
+}
+
+}  // namespace vyl::qt

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "database/CreateData.h"
+
+namespace vyl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ConfigCli : testing::Test {
+    fs::path dir;
+    std::ostringstream out, err;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/vyl-cfgcli-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        return cli::Run(args, out, err);
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    void save(const char* name, const ConfigImage& image) const {
+        std::ofstream o(path(name), std::ios::binary);
+        o.write(reinterpret_cast<const char*>(image.fileBytes().data()),
+                static_cast<long>(image.fileBytes().size()));
+    }
+    static ConfigImage defaults() {
+        ConfigImage image;
+        CreateData create(image);
+        return image;
+    }
+};
+
+TEST_F(ConfigCli, DiffListsTheDifferencesAndSetsTheExitStatus) {
+    ConfigImage a = defaults();
+    a.general().set(general::SiteName, "NORTH PUMP");
+    ConfigImage b = a;
+    b.general().set(general::SiteName, "SOUTH PUMP");
+    b.group(1).set(group::ShortTimer, std::uint8_t{9});
+    save("a.dat", a);
+    save("b.dat", b);
+
+    EXPECT_EQ(run({"diff", path("a.dat"), path("a.dat")}), cli::kSuccess) << err.str();
+    EXPECT_EQ(out.str(), "");
+
+    EXPECT_EQ(run({"diff", path("a.dat"), path("b.dat")}), cli::kDiffer) << err.str();
+    EXPECT_EQ(out.str(),
+              "Group 2: Short Timer 4 Min. -> 9 Min.\n"
+              "General: Site Name \"NORTH PUMP\" -> \"SOUTH PUMP\"\n");
+
+    EXPECT_EQ(run({"diff", "--json", path("a.dat"), path("b.dat")}), cli::kDiffer);
+    const auto json = nlohmann::json::parse(out.str());
+    ASSERT_TRUE(json.is_array());
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[1], (nlohmann::json{{"place", "General"},
+                                       {"field", "Site Name"},
+                                       {"from", "\"NORTH PUMP\""},
+                                       {"to", "\"SOUTH PUMP\""}}));
+
+    EXPECT_EQ(run({"diff", "--json", path("a.dat"), path("a.dat")}), cli::kSuccess);
+    EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::array());
+}
+
+TEST_F(ConfigCli, DiffRefusesMissingFilesAndBadUsage) {
+    save("a.dat", defaults());
+    EXPECT_EQ(run({"diff", path("a.dat"), path("none.dat")}), cli::kFailure);
+    EXPECT_NE(err.str().find("CANNOT OPEN FILE"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(run({"diff", path("a.dat")}), cli::kUsage);
+    EXPECT_EQ(run({"diff", path("a.dat"), path("a.dat"), path("a.dat")}), cli::kUsage);
+}
+
+TEST_F(ConfigCli, ExportThenImportGivesBackTheFileByteForByte) {
+    ConfigImage image = defaults();
+    image.general().set(general::SiteName, "NORTH PUMP");
+    image.general().bytes()[95] = 0;   // a damaged file: Open would repair this byte
+    image.point(9).bytes()[3] = 0xFF;  // and this name holds a byte no text can
+    save("a.dat", image);
+
+    ASSERT_EQ(run({"export", path("a.dat")}), cli::kSuccess) << err.str();
+    const auto doc = nlohmann::json::parse(out.str());
+    EXPECT_EQ(doc["general"]["siteName"], "NORTH PUMP");
+
+    ASSERT_EQ(run({"export", path("a.dat"), "-o", path("a.json")}), cli::kSuccess) << err.str();
+    EXPECT_EQ(out.str(), "");
+    ASSERT_EQ(run({"import", path("a.json"), path("b.dat")}), cli::kSuccess) << err.str();
+    std::ifstream a(path("a.dat"), std::ios::binary), b(path("b.dat"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+              std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+TEST_F(ConfigCli, ImportRefusesWithThePathAndWritesNothing) {
+    save("a.dat", defaults());
+    ASSERT_EQ(run({"export", path("a.dat")}), cli::kSuccess);
+    auto doc = nlohmann::json::parse(out.str());
+    doc["groups"][1]["ackCode"] = "12X";
+    {
+        std::ofstream o(path("bad.json"));
+        o << doc.dump();
+    }
+    EXPECT_EQ(run({"import", path("bad.json"), path("out.dat")}), cli::kFailure);
+    EXPECT_EQ(err.str(), "vylctl: " + path("bad.json") +
+                             ": groups[1].ackCode: Invalid digit found in the Ack code, use 0-9, "
+                             "*, #, A, B, C and D only.\n");
+    EXPECT_FALSE(fs::exists(path("out.dat")));
+
+    doc = nlohmann::json::parse(R"({"format": "vyl-configuration", "version": 7})");
+    {
+        std::ofstream o(path("v7.json"));
+        o << doc.dump();
+    }
+    EXPECT_EQ(run({"import", path("v7.json"), path("out.dat")}), cli::kFailure);
+    EXPECT_NE(err.str().find("version 7 of the configuration format is not known"),
+              std::string::npos)
+        << err.str();
+    EXPECT_FALSE(fs::exists(path("out.dat")));
+
+    EXPECT_EQ(run({"import", path("none.json"), path("out.dat")}), cli::kFailure);
+    EXPECT_EQ(run({"import", path("v7.json"), path("out.txt")}), cli::kFailure);
+    EXPECT_EQ(run({"export", path("a.dat"), "-o"}), cli::kUsage);
+    EXPECT_EQ(run({"import", path("v7.json")}), cli::kUsage);
+}
+
+TEST_F(ConfigCli, VerifyChecksItsArgumentsAndFileFirst) {
+    std::ofstream(path("short.dat")) << "x";
+    EXPECT_EQ(run({"verify", path("short.dat"), "--port", "/dev/nonexistent-vyl"}), cli::kFailure);
+    EXPECT_NE(err.str().find("FILE IS NOT THE CORRECT SIZE"), std::string::npos) << err.str();
+    EXPECT_EQ(run({"verify"}), cli::kUsage);
+    EXPECT_EQ(run({"write", path("a.dat"), "b.dat", "--verify"}), cli::kUsage);
+    save("a.dat", defaults());
+    // No unit on the port: a failed read, not a difference.
+    EXPECT_EQ(run({"verify", path("a.dat"), "--port", "/dev/nonexistent-vyl"}), cli::kFailure);
+}
+
+}  // namespace
+}  // namespace vyl

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "compare/Exchange.h"
+#include "database/CreateData.h"
+#include "directories/DigitCoding.h"
+#include "directories/Directory.h"
+#include "hardware/CardTypes.h"
+
+namespace vyl::exchange {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+ConfigImage defaults() {
+    ConfigImage image;
+    CreateData create(image);
+    return image;
+}
+
+ConfigImage withDirectory(ConfigImage image) {
+    DecodedDirectory dir;
+    dir.lines[0].commands[0] = {DirCommand::Radio, ""};
+    dir.lines[0].commands[1] = {DirCommand::Dtmf, "789"};
+    dir.lines[0].commands[2] = {DirCommand::Voice, ""};
+    dir.lines[1].commands[0] = {DirCommand::Dial, "5551234"};
+    dir.lines[1].commands[1] = {DirCommand::Voice, ""};
+    const auto record = EncodeDirectory(dir);
+    std::copy(record.begin(), record.end(), image.directory(2).bytes().begin());
+    return image;
+}
+
+void expectRoundTrip(const ConfigImage& image) {
+    const std::string text = ExportJson(image);
+    const auto back = ImportJson(text);
+    ASSERT_TRUE(back.image) << back.error;
+    EXPECT_EQ(back.image->fileBytes(), image.fileBytes());
+}
+
+TEST(Exchange, FieldsTravelInTheEditorsWords) {
+    ConfigImage image = withDirectory(defaults());
+    image.general().set(general::SiteName, "NORTH PUMP");
+    image.group(1).set(group::AckCode, EncodeDigits("12*0"));
+    image.setCardTypeOfSlot(2, hardware::card::AnalogInput);
+    const auto doc = json::parse(ExportJson(image));
+    EXPECT_EQ(doc["format"], "vyl-configuration");
+    EXPECT_EQ(doc["version"], 1);
+    EXPECT_EQ(doc["general"]["siteName"], "NORTH PUMP");
+    EXPECT_EQ(doc["general"]["ringsBeforeAnswer"], "2");
+    EXPECT_EQ(doc["general"]["radioWarmup"], 125);
+    EXPECT_EQ(doc["general"]["controlCode"], "868");
+    EXPECT_EQ(doc["general"]["slotCardType"][2], "ANALOG INPUT");
+    EXPECT_EQ(doc["general"]["slotCardType"][15], "PROCESSOR");
+    EXPECT_EQ(doc["general"]["shifts"][0], (json{{"days", json::array()}, {"start", "00:00"}}));
+    EXPECT_EQ(doc["general"]["unused120"], "0000000000000000");
+    EXPECT_EQ(doc["groups"][1]["ackCode"], "12*0");
+    EXPECT_EQ(doc["groups"][0]["shortTimer"], 4);
+    EXPECT_EQ(doc["groups"][0]["shiftDirectory"], (json{"DIR A", "DIR A", "DIR A", "DIR A"}));
+    EXPECT_EQ(doc["groups"][0]["groupEnabled"], false);
+    EXPECT_EQ(doc["directories"][2]["letter"], "C");
+    EXPECT_EQ(doc["directories"][2]["lines"],
+              (json{"[RADIO] [DTMF]789 [VOICE]", "[DIAL]5551234 [VOICE]"}));
+    EXPECT_EQ(doc["points"][0]["pointType"], "UNUSED");
+    EXPECT_EQ(doc["points"][0]["disabled"], true);
+    EXPECT_EQ(doc["points"][0]["latched"], false);
+    EXPECT_EQ(doc["hardware"][15]["slot"], "processor");
+    EXPECT_EQ(doc["hardware"][15]["ports"][0]["portMode"], 1);
+    expectRoundTrip(image);
+}
+
+TEST(Exchange, DamagedValuesTravelAsHex) {
+    ConfigImage image = defaults();
+    image.general().set(general::TempAckTime, std::uint8_t{0});  // the editor refuses 0
+    image.general().set(general::SecurityLevel, std::uint8_t{9});
+    image.group(0).bytes()[20] = 0xFF;  // inside the acknowledge code
+    image.point(3).bytes()[2] = 0x07;   // a control character in a name
+    image.directory(0).bytes()[0] = 'x';
+    const auto doc = json::parse(ExportJson(image));
+    EXPECT_EQ(doc["general"]["tempAckTime"], (json{{"hex", "00"}}));
+    EXPECT_EQ(doc["general"]["securityLevel"], (json{{"hex", "09"}}));
+    EXPECT_TRUE(doc["groups"][0]["ackCode"].contains("hex"));
+    EXPECT_TRUE(doc["points"][3]["name"].contains("hex"));
+    EXPECT_TRUE(doc["directories"][0].contains("hex"));
+    expectRoundTrip(image);
+}
+
+TEST(Exchange, RoundTripOverGeneratedImages) {
+    std::mt19937 random(1234);
+    std::vector<ConfigImage> images = {ConfigImage{}, defaults(), withDirectory(defaults())};
+    for (int n = 0; n < 12; ++n) {
+        ConfigImage image = n % 2 == 0 ? defaults() : ConfigImage{};
+        auto& b = image.fileBytes();
+        // From a few changed bytes to an image of noise.
+        const int changes = n < 6 ? 20 << n : static_cast<int>(b.size());
+        for (int c = 0; c < changes; ++c) {
+            b[random() % b.size()] = static_cast<std::uint8_t>(random());
+        }
+        images.push_back(image);
+    }
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectRoundTrip(images[i]);
+    }
+}
+
+// The fuzz seeds (directory records, point records, whole images) in every record they fit.
+TEST(Exchange, RoundTripOverTheFuzzCorpus) {
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VYL_FUZZ_SEEDS)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> seed{std::istreambuf_iterator<char>(in), {}};
+        SCOPED_TRACE(entry.path().string());
+        ++seeds;
+        for (const auto& block : kBlocks) {
+            ConfigImage image = defaults();
+            for (std::size_t r = 0; r < block.recordCount; r += 7) {
+                auto rec = image.record(block.id, r).bytes();
+                std::copy_n(seed.begin(), std::min(seed.size(), rec.size()), rec.begin());
+            }
+            expectRoundTrip(image);
+        }
+        ConfigImage whole;
+        std::copy_n(seed.begin(), std::min(seed.size(), whole.fileBytes().size()),
+                    whole.fileBytes().begin());
+        expectRoundTrip(whole);
+    }
+    EXPECT_GT(seeds, 5);
+}
+
+TEST(Exchange, RefusedValuesNameTheirPathAndTheEditorsMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"ack code digit", [](json& d) { d["groups"][1]["ackCode"] = "12X"; },
+         "groups[1].ackCode: Invalid digit found in the Ack code, use 0-9, *, #, A, B, C and D "
+         "only."},
+        {"ack code length", [](json& d) { d["groups"][0]["ackCode"] = "12345678"; },
+         "groups[0].ackCode: Ack code has too many digits - maximum is 7."},
+        {"equal codes",
+         [](json& d) {
+             d["groups"][2]["ackCode"] = "12";
+             d["groups"][2]["interrogateCode"] = "12";
+         },
+         "groups[2].ackCode: Acknowledge and Interrogate codes must be different."},
+        {"short timer", [](json& d) { d["groups"][7]["shortTimer"] = 256; },
+         "groups[7].shortTimer: Short Timer is too large, maximum is 255."},
+        {"short cycles text", [](json& d) { d["groups"][7]["shortCycles"] = "5"; },
+         "groups[7].shortCycles: Short Cycles is not a valid number."},
+        {"temporary ack time", [](json& d) { d["general"]["tempAckTime"] = 0; },
+         "general.tempAckTime: Temporary Acknowledge Time cannot be zero or less."},
+        {"warm-up", [](json& d) { d["general"]["radioWarmup"] = 6376; },
+         "general.radioWarmup: Radio Warmup Time cannot be greater than 6375 msec."},
+        {"control code", [](json& d) { d["general"]["controlCode"] = "12"; },
+         "general.controlCode: The Control Code does not have enough digits - it must be 3 "
+         "digits"},
+        {"tap password", [](json& d) { d["general"]["tapPassword"] = "123456789012"; },
+         "general.tapPassword: The TAP Password is too long, the maximum is 11 characters."},
+        {"slave address", [](json& d) { d["general"]["slaveAddress"] = 0; },
+         "general.slaveAddress: The Address cannot be less than 1"},
+        {"list choice", [](json& d) { d["general"]["securityLevel"] = "Level 4"; },
+         "general.securityLevel: \"Level 4\" is not one of \"Level 1\", \"Level 2\", \"Level 3\""},
+        {"card name", [](json& d) { d["general"]["slotCardType"][0] = "TOASTER"; },
+         "general.slotCardType: \"TOASTER\" is not one of \"EMPTY\", \"DIGITAL INPUT\", "
+         "\"ANALOG INPUT\", \"RF INPUT\", \"OPEN COLLECTOR OUTPUT\", \"RELAY OUTPUT\", "
+         "\"PROCESSOR\""},
+        {"shift start", [](json& d) { d["general"]["shifts"][1]["start"] = "07:20"; },
+         "general.shifts: the start is HH:MM, 00:00 to 23:45 in steps of 15 minutes"},
+        {"site name", [](json& d) { d["general"]["siteName"] = "ABCDEFGHIJKLMNOPQ"; },
+         "general.siteName: The Site Name has more than the 16 allowable characters."},
+        {"missing key", [](json& d) { d["points"][4].erase("slot"); }, "points[4].slot: missing"},
+        {"unknown key", [](json& d) { d["points"][4]["colour"] = 1; },
+         "points[4].colour: not a key of this record"},
+        {"word range", [](json& d) { d["hardware"][1]["ports"][2]["debounce"] = 70000; },
+         "hardware[1].ports[2].debounce: expected a whole number from 0 to 65535"},
+        {"bad hex", [](json& d) { d["general"]["unused120"] = "00"; },
+         "general.unused120: expected 8 bytes as hex digits"},
+        {"directory line", [](json& d) { d["directories"][2]["lines"][0] = "RADIO"; },
+         "directories[2].lines[0]: the line must start with a command such as [DIAL]"},
+        {"group count", [](json& d) { d["groups"].erase(7); }, "groups: expected 8 entries"},
+    };
+    const std::string base = ExportJson(withDirectory(defaults()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json doc = json::parse(base);
+        c.edit(doc);
+        const auto result = ImportJson(doc.dump());
+        EXPECT_FALSE(result.image);
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+TEST(Exchange, AcceptedEditsReachTheImage) {
+    json doc = json::parse(ExportJson(defaults()));
+    doc["general"]["siteName"] = "SOUTH PUMP";
+    doc["groups"][1]["ackCode"] = "124";
+    doc["general"]["radioWarmup"] = 130;  // the editor keeps whole 25 ms steps
+    doc["directories"][0]["lines"] = json{"[RADIO] [DTMF]788 [VOICE]"};
+    const auto result = ImportJson(doc.dump());
+    ASSERT_TRUE(result.image) << result.error;
+    EXPECT_EQ(result.image->general().get(general::SiteName), "SOUTH PUMP      ");
+    EXPECT_EQ(DecodeDigits(result.image->group(1).get(group::AckCode)), "124");
+    EXPECT_EQ(result.image->general().get(general::RadioWarmup), 5);
+    DirectoryRecord record{};
+    auto stored = result.image->directory(0).bytes();
+    std::copy(stored.begin(), stored.end(), record.begin());
+    const auto dir = DecodeDirectory(record);
+    EXPECT_EQ(dir.lineCount(), 1u);
+    EXPECT_EQ(dir.lines[0].commands[1].argument, "788");
+}
+
+TEST(Exchange, FormatAndVersionAreChecked) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string errorStart;
+    };
+    json doc = json::parse(ExportJson(defaults()));
+    json v2 = doc;
+    v2["version"] = 2;
+    json other = doc;
+    other["format"] = "something-else";
+    const Case cases[] = {
+        {"version", v2.dump(),
+         "version 2 of the configuration format is not known; this program reads version 1"},
+        {"format", other.dump(), "not a VYL configuration: \"format\" must be"},
+        {"not json", "{\"format\": ", "not valid JSON"},
+        {"array", "[]", "not a VYL configuration"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = ImportJson(c.text);
+        EXPECT_FALSE(result.image);
+        EXPECT_EQ(result.error.rfind(c.errorStart, 0), 0u) << result.error;
+    }
+}
+
+}  // namespace
+}  // namespace vyl::exchange

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Fakes.h"
+#include "comms/PgmDialog.h"
+#include "compare/DiffWin.h"
+#include "database/CreateData.h"
+#include "sim/VirtualLink.h"
+
+namespace vyl::qt {
+namespace {
+
+TEST(DiffWin, ShowsTheLinesAndCopiesThem) {
+    compare::Difference d{"Group 2", "Short Timer", "4 Min.", "9 Min.", false, BlockId::Group, 1};
+    DiffWin win(compare::VerifyWindow({d}));
+    win.show();
+    EXPECT_EQ(win.windowTitle(), "VERIFY");
+    auto* list = win.findChild<QPlainTextEdit*>("differences");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->toPlainText(), "Group 2: Short Timer 4 Min. -> 9 Min.\n");
+    EXPECT_TRUE(list->isReadOnly());
+    QApplication::setActiveWindow(&win);
+    QTRY_VERIFY(QApplication::activeWindow() == &win);
+    QTRY_VERIFY(list->hasFocus());
+
+    // Alt+C presses the button; the button puts the heading and lines on the clipboard.
+    auto* copy = win.findChild<QPushButton*>("copy");
+    ASSERT_NE(copy, nullptr);
+    QSignalSpy clicked(copy, &QPushButton::clicked);
+    QTest::keyClick(list, Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(clicked.count(), 1);
+    QApplication::clipboard()->clear();
+    copy->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), win.behaviour().ClipboardText());
+
+    QSignalSpy closed(&win, &QDialog::rejected);
+    QTest::keyClick(&win, Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(DiffWin, SaysWhenThereAreNone) {
+    DiffWin win(compare::DiffWinBehaviour("COMPARE", "From a to b:", {}));
+    EXPECT_EQ(win.findChild<QPlainTextEdit*>("differences")->toPlainText(),
+              "There are no differences.\n");
+    EXPECT_GE(win.minimumWidth(), win.fontMetrics().horizontalAdvance("COMPARE"));
+}
+
+QPushButton* button(QWidget* dialog, const QString& text) {
+    for (auto* b : dialog->findChildren<QPushButton*>()) {
+        if (b->text() == text) {
+            return b;
+        }
+    }
+    ADD_FAILURE() << text.toStdString();
+    return nullptr;
+}
+
+TEST(PgmDialogVerify, VerifyButtonAndAfterWritingChoice) {
+    Workspace ws;
+    CreateData create(ws.image);
+    ws.settings.setVerifyAfterWrite(true);
+    test::ScriptedPrompter prompter;
+    test::ScriptedChooser chooser;
+    test::MemoryFileStore files;
+    sim::VirtualClock clock;
+    sim::Unit unit;
+    unit.database = ws.image;
+    unit.database.general().set(general::SiteName, "AT THE UNIT");
+    PgmDialog dialog({ws, prompter, chooser, files,
+                      [&](Clock&) { return std::make_unique<sim::VirtualLink>(unit, clock); },
+                      &clock});
+    dialog.show();
+    auto* box = dialog.findChild<QCheckBox*>("verifyAfterWrite");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Verify &after writing");
+    EXPECT_TRUE(box->isChecked());
+
+    QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    QTest::mouseClick(button(&dialog, "V&erify"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.takeFirst().at(0).toBool());
+    QTRY_COMPARE(dialog.statusText(), QString("Verify failed: 1 differences"));
+    DiffWin* win = nullptr;
+    QTRY_VERIFY((win = dialog.findChild<DiffWin*>()) != nullptr);
+    EXPECT_EQ(win->findChild<QPlainTextEdit*>("differences")->toPlainText(),
+              "General: Site Name \"\" -> \"AT THE UNIT\"\n");
+    win->close();
+
+    // Write, then the verify that the check box asks for.
+    QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+    QTRY_COMPARE(dialog.statusText(), QString("Verified: the VYL holds this database."));
+
+    box->setChecked(false);
+    QTRY_VERIFY(files.files.count("VYL.cfg") == 1 && files.files["VYL.cfg"][2] == 0);
+    EXPECT_FALSE(ws.settings.verifyAfterWrite());
+}
+
+}  // namespace
+}  // namespace vyl::qt
