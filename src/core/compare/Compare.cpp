@@ -200,11 +200,7 @@ void addGeneralRows(std::vector<Row>& rows) {
     addShiftRows(rows, std::make_index_sequence<general::kShiftCount>());
     addCardRows(rows, std::make_index_sequence<kSlotCount>());
     add(general::TapPassword.info, [](const ConfigImage& i, std::size_t) {
-        std::string t = i.general().get(general::TapPassword);
-        if (t.size() > G::kTapPasswordShown) {
-            t.resize(G::kTapPasswordShown);
-        }
-        return one("TAP Password", quoted(t));
+        return one("TAP Password", quoted(i.general().get(general::TapPassword)));
     });
     add(general::AnnounceNewOnly.info, [](const ConfigImage& i, std::size_t) {
         return one("Announce New Alarms Only", onOff(generalByte(i, general::AnnounceNewOnly)));

@@ -95,6 +95,7 @@ TEST(PgmDialogVerify, VerifyButtonAndAfterWritingChoice) {
     win->close();
 
     // Write, then the verify that the check box asks for.
+    prompter.answers = {Answer::No};  // no look at the summary first
     QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(finished.takeFirst().at(0).toBool());
