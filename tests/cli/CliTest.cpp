@@ -84,6 +84,29 @@ TEST_F(Cli, NormaliseRepairsAndRefusesAsOpenDoes) {
     }
 }
 
+TEST_F(Cli, WritesKeepTheFileTheyReplaceOrWriteNothing) {
+    ASSERT_EQ(run({"new", path("x.dat")}), 0) << err.str();
+    const auto first = read("x.dat");
+    ASSERT_EQ(run({"normalise", path("x.dat"), path("x.dat")}), 0) << err.str();
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(dir / "Bak")) {
+        kept.push_back(e.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].filename().string().starts_with("x-"));
+    std::ifstream in(kept[0], std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), first);
+
+    // No Bak folder can be made beside the file: exit 1 with the reason, nothing written.
+    fs::create_directory(dir / "blocked");
+    std::ofstream(dir / "blocked" / "Bak") << "a file, not a folder";
+    write("blocked/y.dat", {1, 2, 3});
+    EXPECT_EQ(run({"new", path("blocked/y.dat")}), 1);
+    EXPECT_EQ(err.str(), "vylctl: The previous version of " + path("blocked/y.dat") +
+                             " could not be kept: Not a directory.\n");
+    EXPECT_EQ(read("blocked/y.dat"), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 TEST_F(Cli, DirectoryPrintsTheWindowListing) {
     ConfigImage image;
     CreateData create(image);

@@ -27,6 +27,8 @@ struct PgmServices {
     std::function<std::unique_ptr<comms::SerialPort>(Clock&)> makePort = {};
     // The clock of the operations; by default the steady clock.
     Clock* clock = nullptr;
+    // Where every operation is logged; none in tests that do not look.
+    comms::OperationLog* log = nullptr;
 };
 
 class PgmDialog : public QDialog {
@@ -64,6 +66,7 @@ class PgmDialog : public QDialog {
     void onCloseProgress();
     void onFinished(bool ok);
     void setControlsEnabled(bool on);
+    void showLogWarning(const QString& text);
     // Runs fn on the worker thread, waiting for it.
     void onWorkerBlocking(const std::function<void()>& fn);
 

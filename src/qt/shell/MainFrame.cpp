@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "comms/CommsCommands.h"
+#include "database/PreviousVersionsDialog.h"
 #include "directories/DirectoryCommands.h"
 #include "hardware/HardwareCommands.h"
 #include "points/PointsCommands.h"
@@ -46,6 +47,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerCommsCommands(*this);
     registerHardwareCommands(*this);
     registerPointsCommands(*this);
+    registerPreviousVersionCommand(*this);
 
     behaviour_.SetUp();
     refreshCommands();

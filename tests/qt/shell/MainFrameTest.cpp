@@ -80,7 +80,8 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
         fileItems << a->text();
     }
     EXPECT_EQ(fileItems,
-              (QStringList{"&Open...", "&Save", "Save &As...", "E&xit\tAlt+F4", "&New Database"}));
+              (QStringList{"&Open...", "&Save", "Save &As...", "Open Pre&vious Version...",
+                           "E&xit\tAlt+F4", "&New Database"}));
     for (const MenuItem& item : MenuItems()) {
         SCOPED_TRACE(item.id);
         EXPECT_TRUE(frame->hasCommandHandler(item.id));
