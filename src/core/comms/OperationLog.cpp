@@ -307,6 +307,7 @@ std::vector<std::string> LogTable(const std::vector<LogEntry>& entries) {
                 line += std::string(width[i] - row[i].size() + 2, ' ');
             }
         }
+        line.erase(line.find_last_not_of(' ') + 1);
         lines.push_back(line);
     }
     return lines;
