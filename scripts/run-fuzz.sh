@@ -7,7 +7,7 @@ seconds="${1:-20}"
 command -v clang++ >/dev/null || ./scripts/install-deps.sh --with-clang
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVYL_BUILD_QT=OFF -DVYL_BUILD_TESTS=OFF -DVYL_BUILD_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j 2 --target directory_fuzz analog_fuzz
+cmake --build build-fuzz -j 2 --target directory_fuzz analog_fuzz log_fuzz
 
 # run TARGET SEED-FOLDER MAX-LEN: the target on a working corpus started from its seeds.
 run() {
@@ -19,3 +19,4 @@ run() {
 }
 run directory_fuzz directory 256
 run analog_fuzz analog 80
+run log_fuzz log 4096
