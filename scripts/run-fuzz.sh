@@ -7,7 +7,7 @@ seconds="${1:-20}"
 command -v clang++ >/dev/null || ./scripts/install-deps.sh --with-clang
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVYL_BUILD_QT=OFF -DVYL_BUILD_TESTS=OFF -DVYL_BUILD_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j 2 --target directory_fuzz analog_fuzz reports_fuzz exchange_fuzz
+cmake --build build-fuzz -j 2 --target directory_fuzz analog_fuzz reports_fuzz exchange_fuzz log_fuzz
 
 # run TARGET SEED-FOLDER MAX-LEN: the target on a working corpus started from its seeds.
 run() {
@@ -21,3 +21,4 @@ run directory_fuzz directory 256
 run analog_fuzz analog 80
 run reports_fuzz reports 23424
 run exchange_fuzz exchange 23424
+run log_fuzz log 4096

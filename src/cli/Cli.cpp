@@ -9,8 +9,8 @@
 #include <span>
 
 #include "cli/CommsCommands.h"
-#include "cli/ReportCommands.h"
 #include "cli/ConfigCommands.h"
+#include "cli/ReportCommands.h"
 
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
@@ -106,11 +106,7 @@ std::string trimmed(std::string_view text) {
 
 int writeImage(const std::string& name, const ConfigImage& image, std::ostream& err) {
     DiskFileStore files;
-    if (!files.write(name, image.fileBytes())) {
-        err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << "\n";
-        return kFailure;
-    }
-    return kSuccess;
+    return WriteDataFileOrSay(files, name, image.fileBytes(), err);
 }
 
 int cmdNew(Args a, std::ostream&, std::ostream& err) {
@@ -240,6 +236,24 @@ int cmdPoints(Args a, std::ostream& out, std::ostream& err) {
     return kSuccess;
 }
 
+constexpr std::string_view kLogUsage = "log [--since DATE] [--json]";
+
+int cmdLog(Args a, std::ostream& out, std::ostream& err) {
+    std::string since;
+    bool json = false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == "--json") {
+            json = true;
+        } else if (a[i] == "--since" && i + 1 < a.size()) {
+            since = a[++i];
+        } else {
+            err << "Usage: vylctl " << kLogUsage << "\n";
+            return kUsage;
+        }
+    }
+    return PrintOperationLog(since, json, out, err);
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
         {"new", "new FILE", "write a new, empty database to FILE", 1, cmdNew},
@@ -289,6 +303,9 @@ const std::vector<Command>& commands() {
          [](Args a, std::ostream& out, std::ostream& err) {
              return RunImport(std::vector<std::string>(a.begin(), a.end()), out, err);
          }},
+        {"log", kLogUsage,
+         "list the unit operations of VYL.log (time, operation, device, file, outcome, hash)",
+         kAnyCount, cmdLog},
     };
     return list;
 }
@@ -299,6 +316,11 @@ void printHelp(std::ostream& out) {
            "Commands:\n";
     for (const auto& c : commands()) {
         out << "  " << c.usage;
+        if (c.usage.size() >= 23) {
+            out << "\n" << std::string(25, ' ');
+            out << c.summary << "\n";
+            continue;
+        }
         for (std::size_t n = c.usage.size(); n < 23; ++n) {
             out << ' ';
         }

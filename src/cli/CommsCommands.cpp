@@ -5,9 +5,11 @@
 
 #include "cli/Cli.h"
 #include "cli/PosixSerialPort.h"
+#include "comms/NetworkSerialPort.h"
 #include "comms/PgmDialogBehaviour.h"
 #include "compare/Compare.h"
 #include "database/DataFiles.h"
+#include "database/PreviousVersions.h"
 
 namespace vyl::cli {
 
@@ -111,6 +113,53 @@ extern "C" void onInterrupt(int) {
 
 }  // namespace
 
+int WriteDataFileOrSay(FileStore& files, const std::string& name,
+                       std::span<const std::uint8_t> bytes, std::ostream& err) {
+    const SaveResult r = WriteDataFile(files, SystemWallClock::instance(), name, bytes);
+    switch (r.kind) {
+        case SaveResult::Kind::Saved:
+            return kSuccess;
+        case SaveResult::Kind::KeepFailed:
+            err << "vylctl: " << KeepFailedText(name, r.reason) << "\n";
+            return kFailure;
+        case SaveResult::Kind::WriteFailed:
+            break;
+    }
+    err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << "\n";
+    return kFailure;
+}
+
+int PrintOperationLog(const std::string& since, bool json, std::ostream& out, std::ostream& err) {
+    if (!since.empty() && !comms::ValidSinceDate(since)) {
+        err << "vylctl: --since needs a date such as 2026-12-13\n";
+        return kUsage;
+    }
+    DiskFileStore files;
+    const std::string name(comms::kLogFileName);
+    if (!files.exists(name)) {
+        err << "vylctl: no operation log " << name << " in this folder\n";
+        return kFailure;
+    }
+    // Far more than years of operations; a larger file is read up to here.
+    auto bytes = files.read(name, 64u * 1024 * 1024);
+    if (!bytes) {
+        err << "vylctl: " << name << ": " << files.lastError() << "\n";
+        return kFailure;
+    }
+    const std::string text(bytes->begin(), bytes->end());
+    const auto entries = comms::EntriesSince(comms::ParseLog(text), since);
+    if (json) {
+        for (const auto& e : entries) {
+            out << comms::LogLine(e.record, e.time);
+        }
+        return kSuccess;
+    }
+    for (const auto& line : comms::LogTable(entries)) {
+        out << line << "\n";
+    }
+    return kSuccess;
+}
+
 int RunUnitOperation(UnitOperation op, const std::string& file, const std::string& port,
                      std::ostream& out, std::ostream& err, bool terminal) {
     DiskFileStore files;
@@ -123,6 +172,10 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
     if (!port.empty()) {
         ports.devices.fill(port);
     }
+    if (op == UnitOperation::WriteDatabase || op == UnitOperation::ReadDatabase ||
+        op == UnitOperation::VerifyDatabase || op == UnitOperation::WriteAndVerify) {
+        ws.fileName = file;
+    }
     if (op == UnitOperation::WriteDatabase || op == UnitOperation::VerifyDatabase ||
         op == UnitOperation::WriteAndVerify) {
         auto error = ReadDataFile(files, file, ws.image);
@@ -133,11 +186,17 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
     }
 
     SteadyClock clock;
-    PosixSerialPort serial(clock);
+    comms::RoutingSerialPort serial(std::make_unique<PosixSerialPort>(clock), clock);
     LineProgress progress(out, terminal);
     StreamPrompter prompter(err);
     GivenFile chooser(file);
     comms::PgmDialogBehaviour pgm(ws, {prompter, chooser, files, clock, serial, progress}, ports);
+    comms::OperationLog log(files, SystemWallClock::instance());
+    pgm.SetOperationHook([&](const comms::OperationRecord& r) {
+        if (auto warning = log.Append(r)) {
+            err << "vylctl: " << *warning << "\n";
+        }
+    });
     running = &pgm;
     auto previousInt = std::signal(SIGINT, onInterrupt);
     auto previousTerm = std::signal(SIGTERM, onInterrupt);
@@ -193,8 +252,8 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
         return kDiffer;
     }
     // The database read is stored only once it has arrived whole.
-    if (ok && op == UnitOperation::ReadDatabase && !files.write(file, ws.image.fileBytes())) {
-        err << "vylctl: " << file << ": " << trimmed(kCannotOpenFile) << "\n";
+    if (ok && op == UnitOperation::ReadDatabase &&
+        WriteDataFileOrSay(files, file, ws.image.fileBytes(), err) != kSuccess) {
         return kFailure;
     }
     const std::string final =

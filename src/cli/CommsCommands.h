@@ -1,9 +1,13 @@
 // vylctl's transfer commands: write and read a unit's database and its voices.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
+
+#include "platform/FileStore.h"
 
 namespace vyl::cli {
 
@@ -20,6 +24,15 @@ enum class UnitOperation {
     // WriteDatabase, then VerifyDatabase.
     WriteAndVerify
 };
+
+// Writes a data file as every vylctl command does, keeping the file it replaces; when that
+// cannot be kept nothing is written and the reason goes to `err`. Returns the exit status.
+int WriteDataFileOrSay(FileStore& files, const std::string& name,
+                       std::span<const std::uint8_t> bytes, std::ostream& err);
+
+// "vylctl log": the operation log VYL.log of the working folder as a table (or its JSON
+// lines), from the date `since` on when it is given.
+int PrintOperationLog(const std::string& since, bool json, std::ostream& out, std::ostream& err);
 
 // Runs one operation on the unit at `port` (when empty, the port chosen in VYL.cfg, through
 // the device map VYL.ports). `file` is the data or voice file it writes or reads. Shows the

@@ -84,6 +84,60 @@ TEST_F(Cli, NormaliseRepairsAndRefusesAsOpenDoes) {
     }
 }
 
+TEST_F(Cli, WritesKeepTheFileTheyReplaceOrWriteNothing) {
+    ASSERT_EQ(run({"new", path("x.dat")}), 0) << err.str();
+    const auto first = read("x.dat");
+    ASSERT_EQ(run({"normalise", path("x.dat"), path("x.dat")}), 0) << err.str();
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(dir / "Bak")) {
+        kept.push_back(e.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].filename().string().starts_with("x-"));
+    std::ifstream in(kept[0], std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), first);
+
+    // No Bak folder can be made beside the file: exit 1 with the reason, nothing written.
+    fs::create_directory(dir / "blocked");
+    std::ofstream(dir / "blocked" / "Bak") << "a file, not a folder";
+    write("blocked/y.dat", {1, 2, 3});
+    EXPECT_EQ(run({"new", path("blocked/y.dat")}), 1);
+    EXPECT_EQ(err.str(), "vylctl: The previous version of " + path("blocked/y.dat") +
+                             " could not be kept: Not a directory.\n");
+    EXPECT_EQ(read("blocked/y.dat"), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(Cli, LogPrintsTheTableOrTheJsonLines) {
+    const std::string line1 =
+        "{\"time\":\"2026-12-12T23:00:00Z\",\"operation\":\"read\",\"port\":\"COM 1\","
+        "\"device\":\"/dev/ttyS0\",\"file\":\"a.dat\",\"sha256\":\"00112233445566778899\","
+        "\"packets\":6,\"duration_ms\":9000,\"outcome\":\"Configuration data read from the "
+        "VYL\",\"result\":\"success\"}\n";
+    const std::string line2 =
+        "{\"time\":\"2026-12-13T08:00:00Z\",\"operation\":\"write\",\"port\":\"COM 3\","
+        "\"device\":\"tcp://10.0.0.6:4001\",\"file\":\"b.dat\",\"sha256\":\"\",\"packets\":0,"
+        "\"duration_ms\":5000,\"outcome\":\"Cancelled.\",\"result\":\"cancel\"}\n";
+    const std::string text = line1 + "half a line {\n" + line2;
+    write("VYL.log", std::vector<std::uint8_t>(text.begin(), text.end()));
+    const fs::path here = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_EQ(run({"log"}), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "Time                  Operation  Device               File   Outcome              "
+              "                 SHA-256\n"
+              "2026-12-12T23:00:00Z  read       /dev/ttyS0           a.dat  Configuration data "
+              "read from the VYL  001122334455\n"
+              "2026-12-13T08:00:00Z  write      tcp://10.0.0.6:4001  b.dat  Cancelled.\n");
+    EXPECT_EQ(run({"log", "--since", "2026-12-13", "--json"}), 0);
+    EXPECT_EQ(out.str(), line2);
+    EXPECT_EQ(run({"log", "--since", "yesterday"}), 2);
+    EXPECT_EQ(run({"log", "--verbose"}), 2);
+    fs::remove(dir / "VYL.log");
+    EXPECT_EQ(run({"log"}), 1);
+    EXPECT_EQ(err.str(), "vylctl: no operation log VYL.log in this folder\n");
+    fs::current_path(here);
+}
+
 TEST_F(Cli, DirectoryPrintsTheWindowListing) {
     ConfigImage image;
     CreateData create(image);

@@ -15,6 +15,7 @@
 #include "platform/FileChooser.h"
 #include "platform/FileStore.h"
 #include "platform/Prompter.h"
+#include "platform/WallClock.h"
 
 namespace vyl::test {
 
@@ -109,6 +110,40 @@ class MemoryFileStore : public FileStore {
     bool remove(const std::string& name) override {
         files.erase(name);
         return true;
+    }
+    bool exists(const std::string& name) override { return files.count(name) != 0; }
+    bool makeFolder(const std::string& name) override {
+        if (unwritable.count(name) != 0) {
+            return false;
+        }
+        folders.insert(name);
+        return true;
+    }
+    std::vector<std::string> list(const std::string& folder) override {
+        std::vector<std::string> names;
+        const std::string prefix = folder + "/";
+        for (const auto& [name, bytes] : files) {
+            if (name.rfind(prefix, 0) == 0 && name.find('/', prefix.size()) == std::string::npos) {
+                names.push_back(name.substr(prefix.size()));
+            }
+        }
+        return names;
+    }
+    std::string lastError() const override { return "No space left on device"; }
+
+    std::set<std::string> folders;
+};
+
+// A calendar clock that stands still where the test puts it; local time is UTC.
+class FixedWallClock : public WallClock {
+  public:
+    std::int64_t ms = 1'797'125'400'000;  // 2026-12-13 01:30:00 UTC
+    std::int64_t unixMs() const override { return ms; }
+    std::tm localTime(std::int64_t unixSeconds) const override {
+        const auto t = static_cast<std::time_t>(unixSeconds);
+        std::tm tm{};
+        ::gmtime_r(&t, &tm);
+        return tm;
     }
 };
 

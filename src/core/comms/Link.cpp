@@ -27,8 +27,15 @@ std::int64_t Link::wireMs(std::size_t bytes) const {
 
 bool Link::OpenPort(const std::string& device) {
     std::string reason;
+    openError_.clear();
     if (device.empty() || !port_.open(device, reason)) {
-        prompter_.show({"", std::string(text::ErrorOpeningPort), Icon::None, Buttons::Ok});
+        // A network port says why; a local device keeps the short message.
+        if (IsNetworkPort(device) && !reason.empty()) {
+            openError_ = std::string(text::ErrorOpeningPort) + " - " + reason;
+        } else {
+            openError_ = std::string(text::ErrorOpeningPort);
+        }
+        prompter_.show({"", openError_, Icon::None, Buttons::Ok});
         return false;
     }
     portOpen_ = true;
@@ -80,6 +87,8 @@ void Link::SendCommand(std::uint8_t code, std::uint16_t value) {
 }
 
 bool Link::SendFrame(std::span<const std::uint8_t> frame) {
+    dataSent_ = (frame.size() == kHighPacketSize && frame[2] == code::DataPacket) ||
+                frame.size() == kLowDatabaseSize;
     if (!port_.isOpen()) {
         return false;
     }
@@ -121,6 +130,18 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame) {
 }
 
 bool Link::ReceiveFrame(std::uint8_t expected) {
+    const bool ok = receiveFrame(expected);
+    if (ok && (expected == code::DataPacket || expected == code::DatabaseFrame ||
+               (expected == code::Ack && dataSent_))) {
+        ++packetsMoved_;
+    }
+    if (expected == code::Ack) {
+        dataSent_ = false;
+    }
+    return ok;
+}
+
+bool Link::receiveFrame(std::uint8_t expected) {
     const bool high = speed_ == Speed::High;
     const bool packet = high && expected == code::DataPacket;
     const bool dbFrame = !high && expected == code::DatabaseFrame;
@@ -276,6 +297,12 @@ LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
                 return LinkResult::NoLink;
             }
             Wait(200);
+        }
+        if (!port_.canChangeSpeed()) {
+            // A raw TCP port keeps the server's line speed: the fall-back cannot be tried.
+            progress_.setStatus(std::string(text::NoLowSpeedFallBack));
+            progress_.setProgramStatus(std::string(text::NoLowSpeedFallBack));
+            return LinkResult::NoLink;
         }
         if (rules == LinkRules::Write) {
             Wait(200);

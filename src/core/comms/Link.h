@@ -85,12 +85,20 @@ class Link {
     // Announces a packet request so that ReceiveFrame can show "Receiving packet n".
     void packetRequested(std::size_t number) { requestedPacket_ = number; }
 
+    // Data packets (or low-speed database frames) acknowledged by the unit or received from
+    // it since the last reset.
+    std::size_t packetsMoved() const { return packetsMoved_; }
+    void resetPacketCount() { packetsMoved_ = 0; }
+    // "Error opening COM port", with the reason for a network port, after a failed open.
+    const std::string& openError() const { return openError_; }
+
     // Time spent in waits the protocol prescribes, for the benchmark's floor.
     std::int64_t prescribedWaitMs() const { return prescribedWaitMs_; }
     // When the last frame was cut short: no byte goes out before this time.
     std::int64_t quietUntilMs() const { return quietUntilMs_; }
 
   private:
+    bool receiveFrame(std::uint8_t expected);
     std::int64_t wireMs(std::size_t bytes) const;
 
     SerialPort& port_;
@@ -106,6 +114,9 @@ class Link {
     std::optional<std::size_t> requestedPacket_;
     std::int64_t prescribedWaitMs_ = 0;
     std::int64_t quietUntilMs_ = 0;
+    bool dataSent_ = false;
+    std::size_t packetsMoved_ = 0;
+    std::string openError_;
 };
 
 }  // namespace vyl::comms

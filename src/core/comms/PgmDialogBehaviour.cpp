@@ -41,7 +41,9 @@ FileRequest VoiceFileRequest(FileRequest::Mode mode) {
 
 PgmDialogBehaviour::PgmDialogBehaviour(Workspace& ws, Platform platform, PortMap ports)
     : ws_(ws),
-      p_(platform),
+      chooserTap_(platform.chooser),
+      p_{platform.prompter, chooserTap_,   platform.files,
+         platform.clock,    platform.port, platform.progress},
       ports_(std::move(ports)),
       progress_(platform.progress, programStatus_, cancel_, cancelText_),
       link_(platform.port, platform.clock, progress_, platform.prompter, cancel_) {}
@@ -114,7 +116,7 @@ bool PgmDialogBehaviour::sendAcknowledged(std::span<const std::uint8_t> frame) {
 bool PgmDialogBehaviour::linkUp(LinkRules rules, const std::function<void()>& failEnd) {
     switch (link_.EstablishLink(device(), rules)) {
         case LinkResult::PortFailed:
-            setProgramStatus(text::ErrorOpeningPort);
+            setProgramStatus(link_.openError());
             return false;
         case LinkResult::NoLink:
             failEnd();
@@ -144,7 +146,7 @@ PgmDialogBehaviour::PacketReply PgmDialogBehaviour::requestPacket(std::size_t n)
     return PacketReply::None;
 }
 
-bool PgmDialogBehaviour::WriteDatabase() {
+bool PgmDialogBehaviour::writeDatabase() {
     beginOperation(text::Cancelled);
     progress_.openDialog(ProgressDialog::Data);
     if (!linkUp(LinkRules::Write, [this] { link_.EndOperation(); })) {
@@ -215,11 +217,11 @@ bool PgmDialogBehaviour::failRead(std::size_t packet) {
     return false;
 }
 
-bool PgmDialogBehaviour::ReadDatabase() {
-    return ReadDatabase(ws_.image);
+bool PgmDialogBehaviour::readDatabase() {
+    return readDatabase(ws_.image);
 }
 
-bool PgmDialogBehaviour::ReadDatabase(ConfigImage& into) {
+bool PgmDialogBehaviour::readDatabase(ConfigImage& into) {
     beginOperation(text::CancelledNothingChanged);
     progress_.openDialog(ProgressDialog::Data);
     // The failure end: no end-of-operation signal.
@@ -327,7 +329,7 @@ bool PgmDialogBehaviour::ReadDatabase(ConfigImage& into) {
     return true;
 }
 
-bool PgmDialogBehaviour::RecordVoices() {
+bool PgmDialogBehaviour::recordVoices() {
     beginOperation(text::Cancelled);
     progress_.openDialog(ProgressDialog::Utility);
     if (!linkUp(LinkRules::Read, [this] { link_.EndOperation(); })) {
@@ -362,7 +364,7 @@ bool PgmDialogBehaviour::RecordVoices() {
     return !link_.cancelled();
 }
 
-bool PgmDialogBehaviour::ClearVoices() {
+bool PgmDialogBehaviour::clearVoices() {
     beginOperation(text::Cancelled);
     progress_.openDialog(ProgressDialog::Utility);
     if (!linkUp(LinkRules::Read, [this] { link_.EndOperation(); })) {
@@ -388,7 +390,7 @@ bool PgmDialogBehaviour::ClearVoices() {
     return true;
 }
 
-bool PgmDialogBehaviour::WriteVoices() {
+bool PgmDialogBehaviour::writeVoices() {
     beginOperation(text::Cancelled);
     auto name = p_.chooser.choose(VoiceFileRequest(FileRequest::Mode::Open));
     if (!name) {
@@ -453,7 +455,7 @@ bool PgmDialogBehaviour::WriteVoices() {
     return true;
 }
 
-bool PgmDialogBehaviour::ReadVoices() {
+bool PgmDialogBehaviour::readVoices() {
     beginOperation(text::CancelledNothingChanged);
     const std::string tmp = str(text::VoiceTempName);
     if (!p_.files.remove(tmp) || !p_.files.write(tmp, {})) {
@@ -575,6 +577,79 @@ bool PgmDialogBehaviour::ReadVoices() {
     progress_.closeDialog();
     link_.Purge();
     return saved;
+}
+
+bool PgmDialogBehaviour::WriteDatabase() {
+    return logged(op::Write, &PgmDialogBehaviour::writeDatabase);
+}
+bool PgmDialogBehaviour::ReadDatabase() {
+    return logged(op::Read, &PgmDialogBehaviour::readDatabase);
+}
+bool PgmDialogBehaviour::RecordVoices() {
+    return logged(op::Record, &PgmDialogBehaviour::recordVoices);
+}
+bool PgmDialogBehaviour::ClearVoices() {
+    return logged(op::Clear, &PgmDialogBehaviour::clearVoices);
+}
+bool PgmDialogBehaviour::WriteVoices() {
+    return logged(op::WriteVoices, &PgmDialogBehaviour::writeVoices);
+}
+bool PgmDialogBehaviour::ReadVoices() {
+    return logged(op::ReadVoices, &PgmDialogBehaviour::readVoices);
+}
+
+bool PgmDialogBehaviour::logged(std::string_view operation, bool (PgmDialogBehaviour::*run)()) {
+    chooserTap_.chosen.reset();
+    progress_.opened_ = false;
+    progress_.lastStatus_.clear();
+    link_.resetPacketCount();
+    const std::int64_t start = p_.clock.nowMs();
+    const bool ok = (this->*run)();
+    // An operation stopped at its file checks never reached the unit.
+    if (!hook_ || !progress_.opened_) {
+        return ok;
+    }
+    OperationRecord r;
+    r.operation = std::string(operation);
+    r.portEntry = PortMap::name(portIndex());
+    r.device = device();
+    r.packets = link_.packetsMoved();
+    r.durationMs = p_.clock.nowMs() - start;
+    r.result = ok ? OperationResult::Success
+                  : (cancel_.load() ? OperationResult::Cancel : OperationResult::Failure);
+    r.outcome = !programStatus_.empty()          ? programStatus_
+                : !progress_.lastStatus_.empty() ? progress_.lastStatus_
+                : ok                             ? str(text::Success)
+                : cancel_.load()                 ? str(text::Cancelled)
+                                                 : "Failed";
+    const bool voices = operation == op::WriteVoices || operation == op::ReadVoices;
+    if (voices) {
+        r.file = chooserTap_.chosen.value_or("");
+        // The voice file as it is on disk: the one sent, or the one just stored.
+        if (!r.file.empty() && (operation == op::WriteVoices || ok)) {
+            if (auto bytes = p_.files.read(r.file, kMaxVoicePackets * kPacketSize)) {
+                r.sha256 = Sha256Hex(*bytes);
+            }
+        }
+    } else if (operation == op::Verify) {
+        r.file = ws_.fileName;
+        if (verifyOutcome_ != VerifyOutcome::ReadFailed) {
+            r.sha256 = Sha256Hex(verifyImage_.fileBytes());
+        }
+    } else if (operation == op::Write || operation == op::Read) {
+        r.file = ws_.fileName;
+        if (operation == op::Write) {
+            // What went (or was to go) on the wire: the image with its write-time repairs.
+            ConfigImage sent = ws_.image;
+            std::vector<std::uint8_t> wire(ConfigImage::kSize);
+            BuildWireImage(sent, wire);
+            r.sha256 = Sha256Hex(wire);
+        } else if (ok) {
+            r.sha256 = Sha256Hex(ws_.image.fileBytes());
+        }
+    }
+    hook_(r);
+    return ok;
 }
 
 void PgmDialogBehaviour::Close() {

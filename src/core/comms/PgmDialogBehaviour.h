@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "comms/Link.h"
+#include "comms/OperationLog.h"
 #include "comms/PortMap.h"
 #include "comms/Progress.h"
 #include "comms/SerialPort.h"
@@ -55,11 +56,10 @@ class PgmDialogBehaviour {
     // Stores the choice in the settings file and closes the port if it is open.
     void SelectPort(std::size_t index);
 
-    // Each returns true when the operation reached its success end.
+    // Each returns true when the operation reached its success end. Every operation that
+    // reached the link goes to the operation hook as it ends.
     bool WriteDatabase();
     bool ReadDatabase();
-    // Reads the unit's database into `into` only; the workspace is not touched.
-    bool ReadDatabase(ConfigImage& into);
     bool RecordVoices();
     bool ClearVoices();
     bool WriteVoices();
@@ -85,6 +85,10 @@ class PgmDialogBehaviour {
     void Cancel() { cancel_.store(true); }
 
     const std::string& programStatus() const { return programStatus_; }
+
+    // Told of every operation's end (the operation log).
+    using OperationHook = std::function<void(const OperationRecord&)>;
+    void SetOperationHook(OperationHook hook) { hook_ = std::move(hook); }
     const Link& link() const { return link_; }
 
   private:
@@ -95,7 +99,10 @@ class PgmDialogBehaviour {
         StatusTap(Progress& to, std::string& status, const std::atomic<bool>& cancel,
                   std::string& cancelText)
             : to_(to), status_(status), cancel_(cancel), cancelText_(cancelText) {}
-        void openDialog(ProgressDialog kind) override { to_.openDialog(kind); }
+        void openDialog(ProgressDialog kind) override {
+            opened_ = true;
+            to_.openDialog(kind);
+        }
         void closeDialog() override {
             if (cancel_.load() && !cancelText_.empty()) {
                 setProgramStatus(cancelText_);
@@ -104,7 +111,12 @@ class PgmDialogBehaviour {
             to_.closeDialog();
         }
         void setActivity(const std::string& t) override { to_.setActivity(t); }
-        void setStatus(const std::string& t) override { to_.setStatus(t); }
+        void setStatus(const std::string& t) override {
+            if (!t.ends_with("% complete.")) {
+                lastStatus_ = t;
+            }
+            to_.setStatus(t);
+        }
         void setGauge(int percent) override { to_.setGauge(percent); }
         void setTotal(const std::string& t) override { to_.setTotal(t); }
         void setProgramStatus(const std::string& t) override {
@@ -112,12 +124,42 @@ class PgmDialogBehaviour {
             to_.setProgramStatus(t);
         }
 
+        // Whether the operation got as far as its progress dialog, and its last status line.
+        bool opened_ = false;
+        std::string lastStatus_;
+
       private:
         Progress& to_;
         std::string& status_;
         const std::atomic<bool>& cancel_;
         std::string& cancelText_;
     };
+
+    // Remembers the name the operation chose, for its log line.
+    class ChooserTap : public FileChooser {
+      public:
+        explicit ChooserTap(FileChooser& to) : to_(to) {}
+        std::optional<std::string> choose(const FileRequest& request) override {
+            chosen = to_.choose(request);
+            return chosen;
+        }
+        std::optional<std::string> chosen;
+
+      private:
+        FileChooser& to_;
+    };
+
+    // Runs one operation and tells the hook how it ended.
+    bool logged(std::string_view operation, bool (PgmDialogBehaviour::*run)());
+    bool writeDatabase();
+    bool readDatabase();
+    // Reads the unit's database into `into` only; the workspace is not touched.
+    bool readDatabase(ConfigImage& into);
+    bool verifyDatabase();
+    bool recordVoices();
+    bool clearVoices();
+    bool writeVoices();
+    bool readVoices();
 
     std::string device() const { return ports_.device(portIndex()); }
     // cancelText: what the status line says if the operation is cancelled from the start.
@@ -142,6 +184,7 @@ class PgmDialogBehaviour {
     bool failRead(std::size_t packet);
 
     Workspace& ws_;
+    ChooserTap chooserTap_;
     Platform p_;
     PortMap ports_;
     std::atomic<bool> cancel_{false};
@@ -150,6 +193,10 @@ class PgmDialogBehaviour {
     StatusTap progress_;
     Link link_;
     std::vector<compare::Difference> differences_;
+    OperationHook hook_;
+    // What the last verify read from the unit, and how it ended.
+    ConfigImage verifyImage_;
+    VerifyOutcome verifyOutcome_ = VerifyOutcome::ReadFailed;
 };
 
 }  // namespace vyl::comms

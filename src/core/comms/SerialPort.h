@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace vyl::comms {
 
@@ -29,6 +30,12 @@ class SerialPort {
     virtual ReadResult readByte(std::uint8_t& byte, std::int64_t deadlineMs) = 0;
     // Drops whatever is waiting in both directions.
     virtual void purge() = 0;
+    // False where the line speed is not the program's to set (a raw TCP port): the link
+    // then cannot fall back to the low speed.
+    virtual bool canChangeSpeed() const { return true; }
 };
+
+// "rfc2217://HOST:PORT" and "tcp://HOST:PORT" name a unit behind a terminal server.
+bool IsNetworkPort(std::string_view device);
 
 }  // namespace vyl::comms

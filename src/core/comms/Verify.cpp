@@ -4,23 +4,30 @@
 namespace vyl::comms {
 
 PgmDialogBehaviour::VerifyOutcome PgmDialogBehaviour::VerifyDatabase() {
+    logged(op::Verify, &PgmDialogBehaviour::verifyDatabase);
+    return verifyOutcome_;
+}
+
+bool PgmDialogBehaviour::verifyDatabase() {
     differences_.clear();
-    ConfigImage unit;
-    if (!ReadDatabase(unit)) {
-        return VerifyOutcome::ReadFailed;
+    verifyOutcome_ = VerifyOutcome::ReadFailed;
+    if (!readDatabase(verifyImage_)) {
+        return false;
     }
     // Write changes the digital points of the image it sends; compare with that image.
     ConfigImage sent = ws_.image;
     std::vector<std::uint8_t> buffer(ConfigImage::kSize);
     BuildWireImage(sent, buffer);
-    differences_ = compare::Compare(sent, unit);
+    differences_ = compare::Compare(sent, verifyImage_);
     if (differences_.empty()) {
         setProgramStatus(kVerified);
-        return VerifyOutcome::Equal;
+        verifyOutcome_ = VerifyOutcome::Equal;
+    } else {
+        setProgramStatus(std::string(kVerifyFailed) + std::to_string(differences_.size()) +
+                         std::string(kDifferences));
+        verifyOutcome_ = VerifyOutcome::Differ;
     }
-    setProgramStatus(std::string(kVerifyFailed) + std::to_string(differences_.size()) +
-                     std::string(kDifferences));
-    return VerifyOutcome::Differ;
+    return true;
 }
 
 void PgmDialogBehaviour::SetVerifyAfterWrite(bool on) {

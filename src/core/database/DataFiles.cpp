@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "database/CreateData.h"
+#include "database/PreviousVersions.h"
 
 namespace vyl {
 
@@ -92,7 +94,7 @@ void DataFiles::ShowStartupMessages(const StartupFlags& flags, Prompter& prompte
     }
 }
 
-bool DataFiles::OpenDataFile() {
+bool DataFiles::settleUnsavedChanges() {
     if (ws_.dataChanged) {
         switch (prompter_.show(queryCancelBox(std::string(kSaveChangedQuery)))) {
             case Answer::Cancel:
@@ -108,25 +110,49 @@ bool DataFiles::OpenDataFile() {
                 break;
         }
     }
-    auto chosen = chooser_.choose(DataFileRequest(FileRequest::Mode::Open, ws_.fileName));
-    if (!chosen) {
-        return false;
-    }
+    return true;
+}
+
+bool DataFiles::openNamed(const std::string& name) {
     ConfigImage loaded;
-    auto error = ReadDataFile(files_, *chosen, loaded);
+    auto error = ReadDataFile(files_, name, loaded);
     if (!error.empty()) {
         prompter_.show(fileErrorBox(std::string(error)));
         return false;
     }
     ws_.image = loaded;
     ws_.dataChanged = false;
-    ws_.fileName = *chosen;
-    ws_.title = std::string(kFrameTitle) + " - " + *chosen;
+    ws_.fileName = name;
+    ws_.title = std::string(kFrameTitle) + " - " + name;
     return true;
 }
 
+bool DataFiles::OpenDataFile() {
+    if (!settleUnsavedChanges()) {
+        return false;
+    }
+    auto chosen = chooser_.choose(DataFileRequest(FileRequest::Mode::Open, ws_.fileName));
+    if (!chosen) {
+        return false;
+    }
+    return openNamed(*chosen);
+}
+
+bool DataFiles::OpenPreviousVersion(const std::string& path) {
+    return settleUnsavedChanges() && openNamed(path);
+}
+
 bool DataFiles::writeImage(const std::string& name) {
-    if (!files_.write(name, ws_.image.fileBytes())) {
+    SaveResult r = WriteDataFile(files_, wall_, name, ws_.image.fileBytes());
+    if (r.kind == SaveResult::Kind::KeepFailed) {
+        const std::string shown = std::filesystem::path(name).filename().string();
+        if (prompter_.show(erasingQuestion(queryBox(KeepFailedQuestion(shown, r.reason)))) !=
+            Answer::Yes) {
+            return false;
+        }
+        r = WriteDataFile(files_, wall_, name, ws_.image.fileBytes(), false);
+    }
+    if (r.kind != SaveResult::Kind::Saved) {
         prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
         return false;
     }

@@ -9,6 +9,7 @@
 #include "platform/FileChooser.h"
 #include "platform/FileStore.h"
 #include "platform/Prompter.h"
+#include "platform/WallClock.h"
 
 namespace vyl {
 
@@ -55,14 +56,18 @@ FileRequest DataFileRequest(FileRequest::Mode mode, const std::string& initialNa
 
 class DataFiles {
   public:
-    DataFiles(Workspace& ws, Prompter& prompter, FileChooser& chooser, FileStore& files)
-        : ws_(ws), prompter_(prompter), chooser_(chooser), files_(files) {}
+    DataFiles(Workspace& ws, Prompter& prompter, FileChooser& chooser, FileStore& files,
+              const WallClock& wall = SystemWallClock::instance())
+        : ws_(ws), prompter_(prompter), chooser_(chooser), files_(files), wall_(wall) {}
 
     StartupFlags LoadAtStartup();
     // Each returns true when the file was read or written.
     bool OpenDataFile();
     bool SaveDataFile();
     bool SaveDataFileAs();
+    // Opens a kept previous version (or any data file named without the chooser) as Open
+    // does, with the unsaved-changes question first.
+    bool OpenPreviousVersion(const std::string& path);
     bool WriteSettings();
 
     // The delayed "DEFAULT CREATED." messages, settings first.
@@ -70,11 +75,15 @@ class DataFiles {
 
   private:
     bool writeImage(const std::string& name);
+    // The unsaved-changes question of Open; false when the open is not to go on.
+    bool settleUnsavedChanges();
+    bool openNamed(const std::string& name);
 
     Workspace& ws_;
     Prompter& prompter_;
     FileChooser& chooser_;
     FileStore& files_;
+    const WallClock& wall_;
 };
 
 }  // namespace vyl

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -46,10 +47,19 @@ std::string DiskFileStore::resolve(const std::string& name) const {
     return (std::filesystem::path(folder_) / p).string();
 }
 
+void DiskFileStore::fail() {
+    lastError_ = errno != 0 ? std::strerror(errno) : "the file could not be written";
+}
+
 std::optional<std::vector<std::uint8_t>> DiskFileStore::read(const std::string& name,
                                                              std::size_t maxBytes) {
+    errno = 0;
     std::ifstream in(resolve(name), std::ios::binary);
     if (!in || std::filesystem::is_directory(resolve(name))) {
+        if (errno == 0) {
+            errno = EISDIR;
+        }
+        fail();
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(maxBytes);
@@ -61,6 +71,8 @@ std::optional<std::vector<std::uint8_t>> DiskFileStore::read(const std::string& 
 bool DiskFileStore::write(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path target(resolve(name));
     if (std::filesystem::is_directory(target)) {
+        errno = EISDIR;
+        fail();
         return false;
     }
     std::filesystem::path folder = target.parent_path();
@@ -71,6 +83,7 @@ bool DiskFileStore::write(const std::string& name, std::span<const std::uint8_t>
     std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
+        fail();
         return false;
     }
     struct stat st {};
@@ -84,6 +97,7 @@ bool DiskFileStore::write(const std::string& name, std::span<const std::uint8_t>
         syncFolder(folder);
         return true;
     }
+    fail();
     ::unlink(tmpl.c_str());
     return false;
 }
@@ -91,14 +105,51 @@ bool DiskFileStore::write(const std::string& name, std::span<const std::uint8_t>
 bool DiskFileStore::append(const std::string& name, std::span<const std::uint8_t> bytes) {
     int fd = ::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
+        fail();
         return false;
     }
     bool ok = writeAll(fd, bytes);
-    return (::close(fd) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        fail();
+    }
+    return ok;
 }
 
 bool DiskFileStore::remove(const std::string& name) {
     return ::unlink(resolve(name).c_str()) == 0 || errno == ENOENT;
+}
+
+bool DiskFileStore::exists(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::exists(resolve(name), ec);
+}
+
+bool DiskFileStore::makeFolder(const std::string& name) {
+    const std::string path = resolve(name);
+    if (::mkdir(path.c_str(), 0755) == 0) {
+        return true;
+    }
+    if (errno == EEXIST && std::filesystem::is_directory(path)) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        errno = ENOTDIR;
+    }
+    fail();
+    return false;
+}
+
+std::vector<std::string> DiskFileStore::list(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(resolve(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->is_regular_file(ec)) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    return names;
 }
 
 }  // namespace vyl

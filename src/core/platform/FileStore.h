@@ -25,6 +25,15 @@ class FileStore {
     virtual bool append(const std::string& name, std::span<const std::uint8_t> bytes) = 0;
     // Deletes the file; true when it is gone afterwards (also when it never existed).
     virtual bool remove(const std::string& name) = 0;
+
+    // Folders and what is in them, for the kept previous versions of data files.
+    virtual bool exists(const std::string& name) { return read(name, 0).has_value(); }
+    // Creates the folder when missing; true when it is there afterwards.
+    virtual bool makeFolder(const std::string&) { return false; }
+    // The names (without the folder) of the files in the folder; empty when it cannot be read.
+    virtual std::vector<std::string> list(const std::string&) { return {}; }
+    // Why the last operation that failed did, in words ("Permission denied").
+    virtual std::string lastError() const { return "the file could not be written"; }
 };
 
 // The real file system. Relative names are taken from the given folder (the process's
@@ -37,10 +46,17 @@ class DiskFileStore : public FileStore {
     bool write(const std::string& name, std::span<const std::uint8_t> bytes) override;
     bool append(const std::string& name, std::span<const std::uint8_t> bytes) override;
     bool remove(const std::string& name) override;
+    bool exists(const std::string& name) override;
+    bool makeFolder(const std::string& name) override;
+    std::vector<std::string> list(const std::string& folder) override;
+    std::string lastError() const override { return lastError_; }
     std::string resolve(const std::string& name) const;
 
   private:
+    void fail();
+
     std::string folder_;
+    std::string lastError_;
 };
 
 }  // namespace vyl

@@ -11,6 +11,8 @@ constexpr MenuItem kMenu[] = {
     {cmd::Save, "&File", "&Save", "Saves the active document", "Ctrl+S"},
     {cmd::SaveAs, "&File", "Save &As...", "Saves the active document with a new name",
      "Ctrl+Shift+S"},
+    {cmd::OpenPreviousVersion, "&File", "Open Pre&vious Version...",
+     "Opens a kept previous version of the current file"},
     {cmd::Exit, "&File", "E&xit\tAlt+F4", "Close down this application.", "Alt+F4;Ctrl+Q"},
     {cmd::Summary, "&File", "&Summary", "Open the configuration and warning summary window."},
     {cmd::NewDatabase, "&File", "&New Database", "Create an empty database."},
@@ -106,6 +108,7 @@ bool CommandFlags::isEnabled(int id) const {
             return program;
         case cmd::NewDatabase:
         case cmd::Open:
+        case cmd::OpenPreviousVersion:
         case cmd::Save:
         case cmd::SaveAs:
             return file;

@@ -22,6 +22,7 @@ inline constexpr int MainUnit = 5041;
 inline constexpr int NewDatabase = 5045;
 inline constexpr int Summary = 5046;
 inline constexpr int CompareWith = 5060;
+inline constexpr int OpenPreviousVersion = 5101;
 inline constexpr int Open = 24332;
 inline constexpr int Save = 24333;
 inline constexpr int SaveAs = 24334;

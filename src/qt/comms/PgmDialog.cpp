@@ -5,9 +5,13 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "comms/NetworkSerialPort.h"
+#include "comms/OperationLogWindow.h"
 #include "comms/ProgressDialogs.h"
 #include "comms/QtSerialPort.h"
 #include "reports/PrintoutWin.h"
@@ -121,6 +125,14 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
         buttons_ << b;
         ++i;
     }
+    auto* logButton = new QPushButton(tr("Operation &Log..."), this);
+    logButton->setObjectName("operationLog");
+    logButton->setAutoDefault(false);
+    connect(logButton, &QPushButton::clicked, this, [this] {
+        OperationLogWindow window(services_.files, this);
+        window.exec();
+    });
+    grid->addWidget(logButton, i / 2, 0);
 
     // Kept in VYL.cfg beside the port choice, so that it holds for every later write.
     verifyAfterWrite_ = new QCheckBox(tr("Verify &after writing"), this);
@@ -170,12 +182,23 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
             clock = ownClock_.get();
         }
         port_ = services_.makePort ? services_.makePort(*clock)
-                                   : std::make_unique<QtSerialPort>(*clock);
+                                   : std::make_unique<comms::RoutingSerialPort>(
+                                         std::make_unique<QtSerialPort>(*clock), *clock);
         behaviour_ = std::make_unique<comms::PgmDialogBehaviour>(
             services_.workspace,
             comms::PgmDialogBehaviour::Platform{*bridge_, *bridge_, services_.files, *clock, *port_,
                                                 *bridge_},
             map);
+        if (services_.log != nullptr) {
+            behaviour_->SetOperationHook([this,
+                                          log = services_.log](const comms::OperationRecord& r) {
+                if (auto warning = log->Append(r)) {
+                    QMetaObject::invokeMethod(
+                        this, [this, q = QString::fromStdString(*warning)] { showLogWarning(q); },
+                        Qt::QueuedConnection);
+                }
+            });
+        }
     });
 
     connect(verifyAfterWrite_, &QCheckBox::toggled, this, [this](bool on) {
@@ -188,6 +211,12 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
             worker_, [this, index] { behaviour_->SelectPort(static_cast<std::size_t>(index)); },
             Qt::QueuedConnection);
     });
+}
+
+void PgmDialog::showLogWarning(const QString& text) {
+    if (auto* frame = qobject_cast<QMainWindow*>(parentWidget())) {
+        frame->statusBar()->showMessage(text);
+    }
 }
 
 PgmDialog::~PgmDialog() {

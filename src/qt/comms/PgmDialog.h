@@ -30,6 +30,8 @@ struct PgmServices {
     Clock* clock = nullptr;
     // Shows the summary window and returns when it is closed; by default a modal PrintoutWin.
     std::function<void(QWidget* parent)> showSummary = {};
+    // Where every operation is logged; none in tests that do not look.
+    comms::OperationLog* log = nullptr;
 };
 
 class PgmDialog : public QDialog {
@@ -73,6 +75,7 @@ class PgmDialog : public QDialog {
     void setControlsEnabled(bool on);
     // The differences of the last verify, in their window.
     void showDifferences();
+    void showLogWarning(const QString& text);
     // Runs fn on the worker thread, waiting for it.
     void onWorkerBlocking(const std::function<void()>& fn);
 

@@ -14,6 +14,7 @@
 
 #include "comms/CommsCommands.h"
 #include "compare/CompareCommands.h"
+#include "database/PreviousVersionsDialog.h"
 #include "directories/DirectoryCommands.h"
 #include "hardware/HardwareCommands.h"
 #include "points/PointsCommands.h"
@@ -50,6 +51,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerPointsCommands(*this);
     registerReportCommands(*this);
     registerCompareCommands(*this);
+    registerPreviousVersionCommand(*this);
 
     behaviour_.SetUp();
     refreshCommands();

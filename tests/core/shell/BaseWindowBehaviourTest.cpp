@@ -151,10 +151,10 @@ TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
     for (const auto& m : MenuItems()) {
         ids.push_back(m.id);
     }
-    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 24310, 5046, 5045, 5060, 5041, 5039, 5040,
-                                     5001,  5002,  5003,  5004,  5005, 5006, 5007, 5008, 5009, 5019,
-                                     5010,  5011,  5012,  5013,  5014, 5015, 5037, 5000, 2001, 2002,
-                                     2009}));
+    EXPECT_EQ(
+        ids, (std::vector<int>{24332, 24333, 24334, 5101, 24310, 5046, 5045, 5060, 5041, 5039, 5040,
+                               5001,  5002,  5003,  5004, 5005,  5006, 5007, 5008, 5009, 5019, 5010,
+                               5011,  5012,  5013,  5014, 5015,  5037, 5000, 2001, 2002, 2009}));
     EXPECT_EQ(FindMenuItem(cmd::Program)->label, "Progra&m");
     EXPECT_EQ(FindMenuItem(cmd::Program)->menu, "");
     EXPECT_EQ(FindMenuItem(cmd::Program)->hint, "Move the database to and from the VYL");

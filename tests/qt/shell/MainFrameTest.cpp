@@ -65,8 +65,9 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     for (QAction* a : frame->menuBar()->actions()[0]->menu()->actions()) {
         fileItems << a->text();
     }
-    EXPECT_EQ(fileItems, (QStringList{"&Open...", "&Save", "Save &As...", "E&xit\tAlt+F4",
-                                      "&Summary", "&New Database", "Co&mpare With..."}));
+    EXPECT_EQ(fileItems,
+              (QStringList{"&Open...", "&Save", "Save &As...", "Open Pre&vious Version...",
+                           "E&xit\tAlt+F4", "&Summary", "&New Database", "Co&mpare With..."}));
     for (const MenuItem& item : MenuItems()) {
         SCOPED_TRACE(item.id);
         EXPECT_TRUE(frame->hasCommandHandler(item.id));

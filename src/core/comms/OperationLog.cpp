@@ -1,0 +1,330 @@
+#include "comms/OperationLog.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
+
+namespace vyl::comms {
+
+namespace {
+
+std::string_view resultName(OperationResult r) {
+    switch (r) {
+        case OperationResult::Success:
+            return "success";
+        case OperationResult::Cancel:
+            return "cancel";
+        case OperationResult::Failure:
+            break;
+    }
+    return "failure";
+}
+
+void quote(std::string& out, std::string_view s) {
+    out += '"';
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// A flat JSON object of strings and whole numbers, as LogLine writes it; anything else is
+// not an entry.
+class FlatObject {
+  public:
+    explicit FlatObject(std::string_view text) : s_(text) {}
+
+    bool parse(std::map<std::string, std::string>& fields) {
+        space();
+        if (!take('{')) {
+            return false;
+        }
+        space();
+        if (take('}')) {
+            return end();
+        }
+        for (;;) {
+            std::string key, value;
+            space();
+            if (!string(key)) {
+                return false;
+            }
+            space();
+            if (!take(':')) {
+                return false;
+            }
+            space();
+            if (peek() == '"') {
+                if (!string(value)) {
+                    return false;
+                }
+            } else if (!number(value)) {
+                return false;
+            }
+            fields[key] = value;
+            space();
+            if (take(',')) {
+                continue;
+            }
+            return take('}') && end();
+        }
+    }
+
+  private:
+    char peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
+    bool take(char c) {
+        if (peek() != c || i_ >= s_.size()) {
+            return false;
+        }
+        ++i_;
+        return true;
+    }
+    void space() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r')) {
+            ++i_;
+        }
+    }
+    bool end() {
+        space();
+        return i_ == s_.size();
+    }
+    bool number(std::string& out) {
+        const std::size_t start = i_;
+        if (peek() == '-') {
+            ++i_;
+        }
+        while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') {
+            ++i_;
+        }
+        out = std::string(s_.substr(start, i_ - start));
+        return i_ > start && out != "-";
+    }
+    bool string(std::string& out) {
+        if (!take('"')) {
+            return false;
+        }
+        while (i_ < s_.size()) {
+            const char c = s_[i_++];
+            if (c == '"') {
+                return true;
+            }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (i_ >= s_.size()) {
+                return false;
+            }
+            const char e = s_[i_++];
+            switch (e) {
+                case '"':
+                case '\\':
+                case '/':
+                    out += e;
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'u': {
+                    unsigned v = 0;
+                    if (i_ + 4 > s_.size()) {
+                        return false;
+                    }
+                    auto [p, ec] = std::from_chars(s_.data() + i_, s_.data() + i_ + 4, v, 16);
+                    if (ec != std::errc() || p != s_.data() + i_ + 4) {
+                        return false;
+                    }
+                    i_ += 4;
+                    // Only what LogLine escapes comes back as a byte; other code points are
+                    // shown as "?" rather than guessed at.
+                    out += v < 0x80 ? static_cast<char>(v) : '?';
+                    break;
+                }
+                default:
+                    return false;
+            }
+        }
+        return false;
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
+
+// Control characters in stored text would break the table's lines.
+std::string printable(std::string s) {
+    for (char& c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            c = '?';
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string Sha256Hex(std::span<const std::uint8_t> bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        return {};
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 0x0f];
+    }
+    return out;
+}
+
+std::string LogLine(const OperationRecord& r, const std::string& utcTime) {
+    std::string out = "{\"time\":";
+    quote(out, utcTime);
+    out += ",\"operation\":";
+    quote(out, r.operation);
+    out += ",\"port\":";
+    quote(out, r.portEntry);
+    out += ",\"device\":";
+    quote(out, r.device);
+    out += ",\"file\":";
+    quote(out, r.file);
+    out += ",\"sha256\":";
+    quote(out, r.sha256);
+    out += ",\"packets\":" + std::to_string(r.packets);
+    out += ",\"duration_ms\":" + std::to_string(r.durationMs);
+    out += ",\"outcome\":";
+    quote(out, r.outcome);
+    out += ",\"result\":";
+    quote(out, resultName(r.result));
+    out += "}\n";
+    return out;
+}
+
+std::vector<LogEntry> ParseLog(std::string_view text) {
+    std::vector<LogEntry> entries;
+    while (!text.empty()) {
+        const auto eol = text.find('\n');
+        const std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        std::map<std::string, std::string> f;
+        if (!FlatObject(line).parse(f) || f.count("time") == 0 || f.count("operation") == 0) {
+            continue;
+        }
+        LogEntry e;
+        e.time = f["time"];
+        e.record.operation = f["operation"];
+        e.record.portEntry = f["port"];
+        e.record.device = f["device"];
+        e.record.file = f["file"];
+        e.record.sha256 = f["sha256"];
+        e.record.outcome = f["outcome"];
+        const std::string& packets = f["packets"];
+        std::from_chars(packets.data(), packets.data() + packets.size(), e.record.packets);
+        const std::string& ms = f["duration_ms"];
+        std::from_chars(ms.data(), ms.data() + ms.size(), e.record.durationMs);
+        const std::string& result = f["result"];
+        e.record.result = result == "success"  ? OperationResult::Success
+                          : result == "cancel" ? OperationResult::Cancel
+                                               : OperationResult::Failure;
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+bool ValidSinceDate(std::string_view since) {
+    // YYYY-MM-DD, optionally followed by the rest of an ISO time.
+    if (since.size() < 10) {
+        return false;
+    }
+    for (std::size_t i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? since[i] != '-' : (since[i] < '0' || since[i] > '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<LogEntry> EntriesSince(const std::vector<LogEntry>& entries, std::string_view since) {
+    std::vector<LogEntry> kept;
+    for (const auto& e : entries) {
+        // ISO times in UTC sort as text; a date alone sorts before every time of its day.
+        if (since.empty() || std::string_view(e.time) >= since) {
+            kept.push_back(e);
+        }
+    }
+    return kept;
+}
+
+std::vector<std::string> LogTable(const std::vector<LogEntry>& entries) {
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"Time", "Operation", "Device", "File", "Outcome", "SHA-256"});
+    for (const auto& e : entries) {
+        const auto& r = e.record;
+        rows.push_back({printable(e.time), printable(r.operation), printable(r.device),
+                        printable(r.file), printable(r.outcome),
+                        printable(r.sha256.substr(0, 12))});
+    }
+    std::vector<std::size_t> width(rows[0].size(), 0);
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            width[i] = std::max(width[i], row[i].size());
+        }
+    }
+    std::vector<std::string> lines;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            line += row[i];
+            if (i + 1 < row.size()) {
+                line += std::string(width[i] - row[i].size() + 2, ' ');
+            }
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::optional<std::string> OperationLog::Append(const OperationRecord& record) {
+    const std::string line = LogLine(record, UtcIso(wall_.unixMs()));
+    const std::string name(kLogFileName);
+    if (files_.append(name,
+                      std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()))) {
+        return std::nullopt;
+    }
+    if (reported_) {
+        return std::nullopt;
+    }
+    reported_ = true;
+    return "The operation log " + name + " could not be written: " + files_.lastError() + ".";
+}
+
+}  // namespace vyl::comms

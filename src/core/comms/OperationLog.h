@@ -1,0 +1,80 @@
+// The operation log "VYL.log": one JSON object per line for every operation on a unit, from
+// the program and from vylctl alike, and the table both show of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileStore.h"
+#include "platform/WallClock.h"
+
+namespace vyl::comms {
+
+inline constexpr std::string_view kLogFileName = "VYL.log";
+
+// The operation names as the log writes them.
+namespace op {
+inline constexpr std::string_view Write = "write";
+inline constexpr std::string_view Read = "read";
+inline constexpr std::string_view Verify = "verify";
+inline constexpr std::string_view Record = "record";
+inline constexpr std::string_view Clear = "clear";
+inline constexpr std::string_view WriteVoices = "write voices";
+inline constexpr std::string_view ReadVoices = "read voices";
+}  // namespace op
+
+enum class OperationResult { Success, Failure, Cancel };
+
+// What one operation did, as it ended.
+struct OperationRecord {
+    std::string operation;
+    std::string portEntry;  // "COM 3"
+    std::string device;     // "/dev/ttyUSB0", "rfc2217://10.0.0.5:2001"
+    std::string file;       // data or voice file; empty for record and clear
+    std::string sha256;     // of the image or voice data moved; empty when none moved whole
+    std::size_t packets = 0;
+    std::int64_t durationMs = 0;
+    std::string outcome;  // the status line's words
+    OperationResult result = OperationResult::Failure;
+};
+
+// A line of the log as read back.
+struct LogEntry {
+    std::string time;  // ISO 8601 UTC
+    OperationRecord record;
+};
+
+// Lower-case hex SHA-256 (libcrypto).
+std::string Sha256Hex(std::span<const std::uint8_t> bytes);
+
+// The JSON line of a record, newline included.
+std::string LogLine(const OperationRecord& record, const std::string& utcTime);
+// The entries of the log's text; lines that are not whole entries are passed over.
+std::vector<LogEntry> ParseLog(std::string_view text);
+// Entries at or after `since` (a date "2026-12-13" or a longer ISO time prefix).
+std::vector<LogEntry> EntriesSince(const std::vector<LogEntry>& entries, std::string_view since);
+// "Time", "Operation", "Device", "File", "Outcome", "SHA-256" as aligned lines: a header and
+// one line per entry, newest last.
+std::vector<std::string> LogTable(const std::vector<LogEntry>& entries);
+// Whether the text is a date the log can be filtered by.
+bool ValidSinceDate(std::string_view since);
+
+class OperationLog {
+  public:
+    OperationLog(FileStore& files, const WallClock& wall) : files_(files), wall_(wall) {}
+    // Appends the record's line with one write. The first time the log cannot be written the
+    // words that say so come back (to be shown once); never again after that.
+    std::optional<std::string> Append(const OperationRecord& record);
+
+  private:
+    FileStore& files_;
+    const WallClock& wall_;
+    bool reported_ = false;
+};
+
+}  // namespace vyl::comms

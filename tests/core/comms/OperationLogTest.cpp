@@ -1,0 +1,249 @@
+// The operation log: one line per operation that reached the unit, as it ended.
+#include <gtest/gtest.h>
+
+#include "CommsRig.h"
+#include "comms/OperationLog.h"
+#include "comms/Texts.h"
+
+namespace vyl::test {
+namespace {
+
+using comms::OperationResult;
+
+enum class Op { ReadDatabase, WriteDatabase, ReadVoices, WriteVoices, ClearVoices, RecordVoices };
+
+const std::vector<std::uint8_t> kVoiceFile(2 * comms::kPacketSize, 0x33);
+
+bool run(CommsRig& rig, Op op) {
+    switch (op) {
+        case Op::ReadDatabase:
+            return rig.pgm.ReadDatabase();
+        case Op::WriteDatabase:
+            return rig.pgm.WriteDatabase();
+        case Op::ReadVoices:
+            rig.chooser.answers.push_back("/v/read.msg");
+            return rig.pgm.ReadVoices();
+        case Op::WriteVoices:
+            rig.files.files["/v/site.msg"] = kVoiceFile;
+            rig.chooser.answers.push_back("/v/site.msg");
+            return rig.pgm.WriteVoices();
+        case Op::ClearVoices:
+            return rig.pgm.ClearVoices();
+        case Op::RecordVoices:
+            return rig.pgm.RecordVoices();
+    }
+    return false;
+}
+
+// A rig whose operations go to the log in its memory files at a fixed time.
+struct LoggedRig : CommsRig {
+    explicit LoggedRig(sim::UnitOptions o = {}) : CommsRig(o), log(files, wall) {
+        unit.voices = comms::Bytes(3 * comms::kPacketSize, 0x44);
+        unit.database = patternImage(9);
+        ws.image = patternImage(3);
+        ws.fileName = "/site/north.dat";
+        pgm.SetOperationHook([this](const comms::OperationRecord& r) {
+            if (auto w = log.Append(r)) {
+                warnings.push_back(*w);
+            }
+        });
+    }
+    std::vector<comms::LogEntry> entries() {
+        const auto& b = files.files["VYL.log"];
+        return comms::ParseLog(std::string(b.begin(), b.end()));
+    }
+
+    FixedWallClock wall;
+    comms::OperationLog log;
+    std::vector<std::string> warnings;
+};
+
+TEST(OperationLog, EachOperationLogsItsSuccessFailureAndCancel) {
+    struct Case {
+        Op op;
+        const char* name;
+        OperationResult result;
+        const char* file;
+        std::size_t packets;
+    };
+    const Case cases[] = {
+        {Op::WriteDatabase, "write", OperationResult::Success, "/site/north.dat", 6},
+        {Op::ReadDatabase, "read", OperationResult::Success, "/site/north.dat", 6},
+        {Op::WriteVoices, "write voices", OperationResult::Success, "/v/site.msg", 2},
+        {Op::ReadVoices, "read voices", OperationResult::Success, "/v/read.msg", 3},
+        {Op::ClearVoices, "clear", OperationResult::Success, "", 0},
+        {Op::RecordVoices, "record", OperationResult::Success, "", 0},
+        {Op::WriteDatabase, "write", OperationResult::Failure, "/site/north.dat", 0},
+        {Op::ReadDatabase, "read", OperationResult::Failure, "/site/north.dat", 0},
+        {Op::WriteVoices, "write voices", OperationResult::Failure, "/v/site.msg", 0},
+        {Op::ReadVoices, "read voices", OperationResult::Failure, "", 0},
+        {Op::ClearVoices, "clear", OperationResult::Failure, "", 0},
+        {Op::RecordVoices, "record", OperationResult::Failure, "", 0},
+        {Op::WriteDatabase, "write", OperationResult::Cancel, "/site/north.dat", 0},
+        {Op::ReadDatabase, "read", OperationResult::Cancel, "/site/north.dat", 0},
+        {Op::WriteVoices, "write voices", OperationResult::Cancel, "/v/site.msg", 0},
+        {Op::ReadVoices, "read voices", OperationResult::Cancel, "", 0},
+        {Op::ClearVoices, "clear", OperationResult::Cancel, "", 0},
+        {Op::RecordVoices, "record", OperationResult::Cancel, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.result)));
+        LoggedRig rig(c.result == OperationResult::Failure ? withFaults({"silent"})
+                                                           : sim::UnitOptions{});
+        if (c.result == OperationResult::Cancel) {
+            rig.progress.onEvent = [&rig](const std::string& e) {
+                if (e.rfind("activity:Trying", 0) == 0) {
+                    rig.pgm.Cancel();
+                }
+            };
+        }
+        const std::int64_t start = rig.clock.nowMs();
+        const bool ok = run(rig, c.op);
+        EXPECT_EQ(ok, c.result == OperationResult::Success);
+        const auto entries = rig.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        const auto& e = entries[0];
+        const auto& r = e.record;
+        EXPECT_EQ(e.time, "2026-12-13T01:30:00Z");
+        EXPECT_EQ(r.operation, c.name);
+        EXPECT_EQ(r.portEntry, "COM 1");
+        EXPECT_EQ(r.device, "/dev/ttyS0");
+        EXPECT_EQ(r.file, c.file);
+        EXPECT_EQ(r.result, c.result);
+        EXPECT_EQ(r.packets, c.packets);
+        EXPECT_EQ(r.durationMs, rig.clock.nowMs() - start);
+        EXPECT_GT(r.durationMs, 0);
+        EXPECT_FALSE(r.outcome.empty());
+        if (!rig.pgm.programStatus().empty()) {
+            EXPECT_EQ(r.outcome, rig.pgm.programStatus());
+        }
+        // The hash is of what was moved whole.
+        std::string hash;
+        if (c.op == Op::WriteDatabase) {
+            ConfigImage sent = rig.ws.image;
+            std::vector<std::uint8_t> wire(ConfigImage::kSize);
+            comms::BuildWireImage(sent, wire);
+            hash = comms::Sha256Hex(wire);
+        } else if (c.op == Op::ReadDatabase && ok) {
+            hash = comms::Sha256Hex(rig.unit.database.fileBytes());
+        } else if (c.op == Op::WriteVoices) {
+            hash = comms::Sha256Hex(kVoiceFile);
+        } else if (c.op == Op::ReadVoices && ok) {
+            hash = comms::Sha256Hex(rig.unit.voices);
+        }
+        EXPECT_EQ(r.sha256, hash);
+        EXPECT_TRUE(rig.warnings.empty());
+    }
+}
+
+TEST(OperationLog, OutcomesReadAsTheStatusLineShowsThem) {
+    LoggedRig ok;
+    ASSERT_TRUE(ok.pgm.WriteDatabase());
+    EXPECT_EQ(ok.entries().at(0).record.outcome, "Database transferred to the VYL");
+
+    LoggedRig silent(withFaults({"silent"}));
+    ASSERT_FALSE(silent.pgm.ReadDatabase());
+    EXPECT_EQ(silent.entries().at(0).record.outcome, "Communications Failure - Check connection.");
+
+    LoggedRig cancelled;
+    cancelled.progress.onEvent = [&](const std::string& e) {
+        if (e == "status:Received packet 2") {
+            cancelled.pgm.Cancel();
+        }
+    };
+    ASSERT_FALSE(cancelled.pgm.ReadDatabase());
+    const auto r = cancelled.entries().at(0).record;
+    EXPECT_EQ(r.outcome, "Cancelled - nothing was changed.");
+    EXPECT_EQ(r.packets, 2u);
+}
+
+TEST(OperationLog, FileChecksThatStopBeforeTheUnitAreNotLogged) {
+    LoggedRig rig;
+    rig.chooser.answers.push_back(std::nullopt);
+    EXPECT_FALSE(rig.pgm.WriteVoices());
+    rig.files.files["/v/bad.msg"] = std::vector<std::uint8_t>(5000, 1);
+    rig.chooser.answers.push_back("/v/bad.msg");
+    EXPECT_FALSE(rig.pgm.WriteVoices());
+    EXPECT_EQ(rig.files.files.count("VYL.log"), 0u);
+}
+
+TEST(OperationLog, AnUnwritableLogIsReportedOnceAndStopsNothing) {
+    LoggedRig rig;
+    rig.files.unwritable.insert("VYL.log");
+    EXPECT_TRUE(rig.pgm.WriteDatabase());
+    EXPECT_TRUE(rig.pgm.ReadDatabase());
+    EXPECT_EQ(rig.warnings,
+              std::vector<std::string>{
+                  "The operation log VYL.log could not be written: No space left on device."});
+    EXPECT_EQ(rig.unit.database, rig.ws.image);
+}
+
+TEST(OperationLog, LinesAreWholeJsonObjectsThatReadBack) {
+    comms::OperationRecord r;
+    r.operation = "write";
+    r.portEntry = "COM 3";
+    r.device = "rfc2217://10.0.0.5:2001";
+    r.file = "C:\\site \"north\"\n.dat";
+    r.sha256 = comms::Sha256Hex(std::vector<std::uint8_t>{'a', 'b', 'c'});
+    r.packets = 6;
+    r.durationMs = 9350;
+    r.outcome = "Database transferred to the VYL";
+    r.result = OperationResult::Success;
+    EXPECT_EQ(r.sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const std::string line = comms::LogLine(r, "2026-12-13T01:30:00Z");
+    EXPECT_EQ(line,
+              "{\"time\":\"2026-12-13T01:30:00Z\",\"operation\":\"write\",\"port\":\"COM 3\","
+              "\"device\":\"rfc2217://10.0.0.5:2001\",\"file\":\"C:\\\\site \\\"north\\\"\\u000a"
+              ".dat\",\"sha256\":\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"
+              "\",\"packets\":6,\"duration_ms\":9350,\"outcome\":\"Database transferred to the "
+              "VYL\",\"result\":\"success\"}\n");
+    // Broken and foreign lines among whole ones are passed over.
+    const std::string text = "garbage\n" + line +
+                             "{\"time\":\"x\"\n{\"time\":1,\"operation\":[]}\n" +
+                             line.substr(0, line.size() / 2) + "\n" + line;
+    const auto entries = comms::ParseLog(text);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].record.file, r.file);
+    EXPECT_EQ(entries[0].record.packets, 6u);
+    EXPECT_EQ(entries[0].record.durationMs, 9350);
+    EXPECT_EQ(entries[0].record.result, OperationResult::Success);
+    EXPECT_EQ(comms::LogLine(entries[1].record, entries[1].time), line);
+}
+
+TEST(OperationLog, TableIsAlignedNewestLastAndFiltersByDate) {
+    auto entry = [](const char* time, const char* op, const char* device, const char* outcome) {
+        comms::LogEntry e;
+        e.time = time;
+        e.record.operation = op;
+        e.record.device = device;
+        e.record.file = "VYL.dat";
+        e.record.outcome = outcome;
+        e.record.sha256 = "0123456789abcdef0123";
+        return e;
+    };
+    const std::vector<comms::LogEntry> entries = {
+        entry("2026-12-12T23:59:59Z", "read", "/dev/ttyS0", "Configuration data read from the VYL"),
+        entry("2026-12-13T08:00:00Z", "write voices", "tcp://10.0.0.5:2001", "Cancelled.\x07"),
+    };
+    const auto lines = comms::LogTable(entries);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "Time                  Operation     Device               File     Outcome       "
+              "                        SHA-256");
+    EXPECT_EQ(
+        lines[1],
+        "2026-12-12T23:59:59Z  read          /dev/ttyS0           VYL.dat  Configuration data "
+        "read from the VYL  0123456789ab");
+    EXPECT_EQ(lines[2].substr(0, 77),
+              "2026-12-13T08:00:00Z  write voices  tcp://10.0.0.5:2001  VYL.dat  Cancelled.?");
+    const auto today = comms::EntriesSince(entries, "2026-12-13");
+    ASSERT_EQ(today.size(), 1u);
+    EXPECT_EQ(today[0].record.operation, "write voices");
+    EXPECT_TRUE(comms::ValidSinceDate("2026-12-13"));
+    EXPECT_TRUE(comms::ValidSinceDate("2026-12-13T08:00"));
+    EXPECT_FALSE(comms::ValidSinceDate("13/12/2026"));
+    EXPECT_FALSE(comms::ValidSinceDate("yesterday"));
+}
+
+}  // namespace
+}  // namespace vyl::test
