@@ -77,7 +77,7 @@ std::string days(std::uint8_t mask) {
     }
     std::string out;
     for (std::size_t d = 0; d < ShiftDialogBehaviour::kDayLabels.size(); ++d) {
-        if ((mask >> d) & 1u) {
+        if ((static_cast<unsigned>(mask) >> d) & 1u) {
             out += (out.empty() ? "" : " ") + std::string(ShiftDialogBehaviour::kDayLabels[d]);
         }
     }
