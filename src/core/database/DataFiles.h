@@ -40,6 +40,8 @@ struct Workspace {
 struct StartupFlags {
     bool settingsDefault = false;
     bool dataDefault = false;
+    // Why the data file named on the command line was not opened (an Open message).
+    std::string openError;
 };
 
 // Whether a name ends in "dat", in any case (the dot is not required).
@@ -58,14 +60,17 @@ class DataFiles {
     DataFiles(Workspace& ws, Prompter& prompter, FileChooser& chooser, FileStore& files)
         : ws_(ws), prompter_(prompter), chooser_(chooser), files_(files) {}
 
-    StartupFlags LoadAtStartup();
+    // dataFile, when not empty, is opened with the checks of Open instead of "VYL.dat"; when
+    // it is refused, the start-up goes on with "VYL.dat" as if none had been named.
+    StartupFlags LoadAtStartup(const std::string& dataFile = {});
     // Each returns true when the file was read or written.
     bool OpenDataFile();
     bool SaveDataFile();
     bool SaveDataFileAs();
     bool WriteSettings();
 
-    // The delayed "DEFAULT CREATED." messages, settings first.
+    // The delayed messages: "DEFAULT CREATED." for the settings, why a named data file was
+    // refused (owned by the main window, as Open's), then "DEFAULT CREATED." for the data.
     static void ShowStartupMessages(const StartupFlags& flags, Prompter& prompter);
 
   private:

@@ -47,7 +47,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerHardwareCommands(*this);
     registerPointsCommands(*this);
 
-    behaviour_.SetUp();
+    behaviour_.SetUp(services.dataFile);
     refreshCommands();
     scheduleStartupMessages();
     qApp->installEventFilter(this);
