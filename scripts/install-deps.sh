@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only when one is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev
-          libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core poppler-utils)
+          libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core poppler-utils
+          dpkg-dev help2man lintian)
 [ "${1:-}" = "--with-clang" ] && packages+=(clang)
 missing=()
 for p in "${packages[@]}"; do
