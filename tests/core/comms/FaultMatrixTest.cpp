@@ -205,7 +205,7 @@ const Row kRows[] = {
     {"port-vanishes",
      {{false, t::WriteFailed},
       {false, t::ReadFailed},
-      {true, t::RecordingEnded},
+      {false, t::CommsFailure},
       {true, t::VoicesCleared},
       {false, t::WriteFailed},
       {false, t::ReadFailed}}},
