@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test asan-test format clean
+.PHONY: deps build run test asan-test package format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -15,6 +15,10 @@ run: build
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+# The Debian package, build/package/vyl_VERSION_amd64.deb.
+package: build
+	cmake --build --preset default --target package
 
 asan-test: deps
 	cmake --preset asan

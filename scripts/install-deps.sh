@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev
           libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core poppler-utils
-          nlohmann-json3-dev)
+          nlohmann-json3-dev dpkg-dev help2man lintian)
 # SHA-256 of the operation log; ser2net only for the network port tests.
 packages+=(libssl-dev ser2net)
 [ "${1:-}" = "--with-clang" ] && packages+=(clang)

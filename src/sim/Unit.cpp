@@ -176,7 +176,8 @@ Bytes Unit::receive(std::span<const std::uint8_t> bytes, Speed lineSpeed, std::i
                                 ? comms::LowDatabaseFrameValid(frame, comms::kFromSystem)
                                 : comms::LowFrameValid(frame, comms::kFromSystem));
         if (!valid) {
-            rx_.erase(rx_.begin(), rx_.begin() + (len == comms::kLowDatabaseSize ? len : 1));
+            rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(
+                                                     len == comms::kLowDatabaseSize ? len : 1));
             continue;
         }
         if (streaming_ == Stream::Babble) {

@@ -39,7 +39,8 @@ void printHelp(std::ostream& out) {
            "  --record-seconds N    how long voice record mode lasts (default 5)\n"
            "  --fault NAME          misbehave as NAME; may be given more than once:\n"
         << vyl::sim::FaultHelp()
-        << "  --help                show this help and exit\n\n"
+        << "  --help                show this help and exit\n"
+           "  --version             show the version and exit\n\n"
            "Exit status: 0 after an interrupt, 1 when the terminal cannot be set up, 2 usage.\n";
 }
 
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
         std::string v;
         if (a == "--help" || a == "-h") {
             printHelp(std::cout);
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "vyl-unit-sim " << VYL_VERSION << "\n";
             return 0;
         } else if (a == "--image") {
             if (!value(imagePath)) {

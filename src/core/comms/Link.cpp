@@ -78,12 +78,11 @@ void Link::Wait(std::int64_t ms) {
     }
 }
 
-void Link::SendCommand(std::uint8_t code, std::uint16_t value) {
+bool Link::SendCommand(std::uint8_t code, std::uint16_t value) {
     if (speed_ == Speed::High) {
-        SendFrame(HighFrame(kFromSystem, code, value));
-    } else {
-        SendFrame(LowFrame(kFromSystem, code));
+        return SendFrame(HighFrame(kFromSystem, code, value));
     }
+    return SendFrame(LowFrame(kFromSystem, code));
 }
 
 bool Link::SendFrame(std::span<const std::uint8_t> frame) {

@@ -57,7 +57,8 @@ class Link {
     void ClosePort();
     void SetHighSpeed();
     void SetLowSpeed();
-    void SendCommand(std::uint8_t code, std::uint16_t value = kPlainValue);
+    // False when the frame could not be handed to the port (it failed or is gone).
+    bool SendCommand(std::uint8_t code, std::uint16_t value = kPlainValue);
     // A cancel cuts only a low-speed frame (about 47 s for the database); a high-speed frame,
     // at most about a second, always goes out whole. After a cut the next frame waits for
     // the line to have been silent for kCutFrameSilenceMs.

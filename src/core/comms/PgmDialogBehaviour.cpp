@@ -344,8 +344,16 @@ bool PgmDialogBehaviour::recordVoices() {
     link_.Wait(50);
     bool showing = true;
     int failures = 0;
+    bool ended = false;
     while (!link_.cancelled()) {
-        link_.SendCommand(code::LinkRequest);
+        if (!link_.SendCommand(code::LinkRequest)) {
+            // The unit stops answering when recording ends, but a poll that cannot even be
+            // sent says nothing about the unit: the port has failed or gone.
+            onCancel("");
+            progress_.setStatus(str(text::CommsFailure));
+            setProgramStatus(text::CommsFailure);
+            break;
+        }
         if (link_.ReceiveFrame(code::Recording)) {
             failures = 0;
             showing = !showing;
@@ -357,11 +365,12 @@ bool PgmDialogBehaviour::recordVoices() {
             onCancel("");
             progress_.setStatus(str(text::RecordingEnded));
             setProgramStatus(text::RecordingEnded);
+            ended = true;
             break;
         }
     }
     link_.EndOperation();
-    return !link_.cancelled();
+    return ended && !link_.cancelled();
 }
 
 bool PgmDialogBehaviour::clearVoices() {

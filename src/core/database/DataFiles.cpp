@@ -46,7 +46,7 @@ FileRequest DataFileRequest(FileRequest::Mode mode, const std::string& initialNa
     return r;
 }
 
-StartupFlags DataFiles::LoadAtStartup() {
+StartupFlags DataFiles::LoadAtStartup(const std::string& dataFile) {
     StartupFlags flags;
     const std::string cfg(kSettingsFileName);
     if (auto bytes = files_.read(cfg, PortSettings::kSize)) {
@@ -57,6 +57,18 @@ StartupFlags DataFiles::LoadAtStartup() {
         ws_.dataChanged = false;
         if (!written) {
             prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
+        }
+    }
+
+    if (!dataFile.empty()) {
+        ConfigImage loaded;
+        flags.openError = std::string(ReadDataFile(files_, dataFile, loaded));
+        if (flags.openError.empty()) {
+            ws_.image = loaded;
+            ws_.dataChanged = false;
+            ws_.fileName = dataFile;
+            ws_.title = std::string(kFrameTitle) + " - " + dataFile;
+            return flags;
         }
     }
 
@@ -88,6 +100,9 @@ void DataFiles::ShowStartupMessages(const StartupFlags& flags, Prompter& prompte
     };
     if (flags.settingsDefault) {
         show(kSettingsDefaultCreated);
+    }
+    if (!flags.openError.empty()) {
+        prompter.show(fileErrorBox(flags.openError));
     }
     if (flags.dataDefault) {
         show(kDataDefaultCreated);

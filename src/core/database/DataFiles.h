@@ -41,6 +41,8 @@ struct Workspace {
 struct StartupFlags {
     bool settingsDefault = false;
     bool dataDefault = false;
+    // Why the data file named on the command line was not opened (an Open message).
+    std::string openError;
 };
 
 // Whether a name ends in "dat", in any case (the dot is not required).
@@ -60,7 +62,9 @@ class DataFiles {
               const WallClock& wall = SystemWallClock::instance())
         : ws_(ws), prompter_(prompter), chooser_(chooser), files_(files), wall_(wall) {}
 
-    StartupFlags LoadAtStartup();
+    // dataFile, when not empty, is opened with the checks of Open instead of "VYL.dat"; when
+    // it is refused, the start-up goes on with "VYL.dat" as if none had been named.
+    StartupFlags LoadAtStartup(const std::string& dataFile = {});
     // Each returns true when the file was read or written.
     bool OpenDataFile();
     bool SaveDataFile();
@@ -70,7 +74,8 @@ class DataFiles {
     bool OpenPreviousVersion(const std::string& path);
     bool WriteSettings();
 
-    // The delayed "DEFAULT CREATED." messages, settings first.
+    // The delayed messages: "DEFAULT CREATED." for the settings, why a named data file was
+    // refused (owned by the main window, as Open's), then "DEFAULT CREATED." for the data.
     static void ShowStartupMessages(const StartupFlags& flags, Prompter& prompter);
 
   private:

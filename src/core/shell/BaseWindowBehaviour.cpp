@@ -12,8 +12,8 @@ BaseWindowBehaviour::BaseWindowBehaviour(Workspace& ws, Prompter& prompter, File
       files_(ws, prompter, chooser, files),
       dueMs_(startMs + kStartupMessageDelayMs) {}
 
-void BaseWindowBehaviour::SetUp() {
-    startup_ = files_.LoadAtStartup();
+void BaseWindowBehaviour::SetUp(const std::string& dataFile) {
+    startup_ = files_.LoadAtStartup(dataFile);
 }
 
 bool BaseWindowBehaviour::PreProcess() {
@@ -22,7 +22,7 @@ bool BaseWindowBehaviour::PreProcess() {
     }
     pending_ = false;
     DataFiles::ShowStartupMessages(startup_, prompter_);
-    return startup_.settingsDefault || startup_.dataDefault;
+    return startup_.settingsDefault || startup_.dataDefault || !startup_.openError.empty();
 }
 
 BaseWindowBehaviour::Route BaseWindowBehaviour::RouteCommand(int id) {

@@ -23,8 +23,9 @@ class BaseWindowBehaviour {
     BaseWindowBehaviour(Workspace& ws, Prompter& prompter, FileChooser& chooser, FileStore& files,
                         const Clock& clock, std::int64_t startMs);
 
-    // Loads the settings and data files; run once when the window is set up.
-    void SetUp();
+    // Loads the settings and data files; run once when the window is set up. dataFile is the
+    // one named on the command line, if any.
+    void SetUp(const std::string& dataFile = {});
 
     // The message pre-processing: shows the start-up messages, once, when they are due.
     // Returns true when it showed them.

@@ -11,11 +11,8 @@ namespace vyl::qt {
 
 namespace {
 
-// A rounded tile with a short caption, coloured by command group.
-QIcon tile(const QString& text, const QColor& colour) {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+// A rounded tile with a short caption, coloured by command group, drawn on a 32-unit square.
+void paintTile(QPainter& p, const QString& text, const QColor& colour) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(colour);
     p.setPen(colour.darker(140));
@@ -25,9 +22,19 @@ QIcon tile(const QString& text, const QColor& colour) {
     f.setPixelSize(text.size() > 2 ? 11 : text.size() > 1 ? 14 : 18);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(pm.rect(), Qt::AlignCenter, text);
+    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, text);
+}
+
+QIcon tile(const QString& text, const QColor& colour) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintTile(p, text, colour);
     return QIcon(pm);
 }
+
+const QString kAppCaption = "VYL";
+const QColor kAppColour(0xb7, 0x1c, 0x1c);
 
 }  // namespace
 
@@ -60,7 +67,16 @@ QIcon commandIcon(int id) {
 }
 
 QIcon applicationIcon() {
-    return tile("VYL", QColor(0xb7, 0x1c, 0x1c));
+    return tile(kAppCaption, kAppColour);
+}
+
+QImage applicationIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.scale(size / 32.0, size / 32.0);
+    paintTile(p, kAppCaption, kAppColour);
+    return image;
 }
 
 }  // namespace vyl::qt

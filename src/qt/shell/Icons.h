@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 
 namespace vyl::qt {
 
@@ -9,5 +10,7 @@ namespace vyl::qt {
 QIcon commandIcon(int commandId);
 // The program icon (frame and About box).
 QIcon applicationIcon();
+// The program icon drawn at size x size pixels, for the desktop's icon theme.
+QImage applicationIconImage(int size);
 
 }  // namespace vyl::qt

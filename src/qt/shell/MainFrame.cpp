@@ -53,7 +53,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     registerCompareCommands(*this);
     registerPreviousVersionCommand(*this);
 
-    behaviour_.SetUp();
+    behaviour_.SetUp(services.dataFile);
     refreshCommands();
     scheduleStartupMessages();
     qApp->installEventFilter(this);

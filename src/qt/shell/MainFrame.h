@@ -27,6 +27,8 @@ struct FrameServices {
     const Clock& clock;
     // When the application object was made; the start-up messages follow a second later.
     std::int64_t startMs;
+    // The data file named on the command line; empty for "VYL.dat".
+    std::string dataFile = {};
 };
 
 class MainFrame : public QMainWindow {

@@ -1,0 +1,44 @@
+// Any bytes as the voice file of Write Voices, sent to a simulated unit on the virtual clock:
+// a file that is not a whole, non-zero number of packets is refused before anything is sent;
+// any other arrives in the unit exactly as it is on disk.
+#include <cstdint>
+
+#include "Fakes.h"
+#include "FuzzSupport.h"
+#include "comms/PgmDialogBehaviour.h"
+#include "sim/Unit.h"
+#include "sim/VirtualLink.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vyl;
+    const std::vector<std::uint8_t> file(data, data + size);
+    sim::VirtualClock clock;
+    sim::Unit unit;
+    unit.voices.assign(comms::kPacketSize, 0x5A);
+    const comms::Bytes before = unit.voices;
+    sim::VirtualLink line(unit, clock);
+    fuzz::RefusingPrompter prompter;
+    test::ScriptedChooser chooser;
+    test::MemoryFileStore files;
+    comms::NullProgress progress;
+    Workspace ws;
+    comms::PgmDialogBehaviour pgm(ws, {prompter, chooser, files, clock, line, progress},
+                                  comms::PortMap::Defaults());
+    files.files["site.msg"] = file;
+    chooser.answers.push_back("site.msg");
+
+    const bool whole = size != 0 && size % comms::kPacketSize == 0;
+    const bool ok = pgm.WriteVoices();
+    fuzz::require(ok == whole);
+    if (whole) {
+        fuzz::require(prompter.texts.empty());
+        fuzz::require(unit.voices == file);
+    } else {
+        fuzz::require(prompter.texts ==
+                      std::vector<std::string>{" VOICE MESSAGE FILE IS NOT VALID "});
+        fuzz::require(line.writes.empty());
+        fuzz::require(unit.voices == before);
+    }
+    fuzz::require(files.files["site.msg"] == file);
+    return 0;
+}
