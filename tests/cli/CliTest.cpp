@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CliFixture.h"
 #include "cli/Cli.h"
 #include "database/CreateData.h"
 
@@ -15,32 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Cli : testing::Test {
-    fs::path dir;
-    std::ostringstream out, err;
-
-    void SetUp() override {
-        char tmpl[] = "/tmp/vyl-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        return cli::Run(args, out, err);
-    }
-    std::string path(const char* name) const { return (dir / name).string(); }
-    std::vector<std::uint8_t> read(const char* name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    void write(const char* name, const std::vector<std::uint8_t>& bytes) const {
-        std::ofstream o(path(name), std::ios::binary);
-        o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-    }
-};
+using Cli = test::CliFixture;
 
 TEST_F(Cli, NewWritesTheNewDatabaseBytes) {
     ASSERT_EQ(run({"new", path("x.dat")}), 0) << err.str();

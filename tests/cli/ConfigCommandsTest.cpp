@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "CliFixture.h"
 #include "cli/Cli.h"
 #include "database/CreateData.h"
 
@@ -14,28 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ConfigCli : testing::Test {
-    fs::path dir;
-    std::ostringstream out, err;
-
-    void SetUp() override {
-        char tmpl[] = "/tmp/vyl-cfgcli-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        return cli::Run(args, out, err);
-    }
-    std::string path(const char* name) const { return (dir / name).string(); }
-    void save(const char* name, const ConfigImage& image) const {
-        std::ofstream o(path(name), std::ios::binary);
-        o.write(reinterpret_cast<const char*>(image.fileBytes().data()),
-                static_cast<long>(image.fileBytes().size()));
-    }
+struct ConfigCli : test::CliFixture {
     static ConfigImage defaults() {
         ConfigImage image;
         CreateData create(image);
