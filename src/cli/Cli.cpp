@@ -12,6 +12,7 @@
 #include "cli/ConfigCommands.h"
 #include "cli/ReportCommands.h"
 
+#include "cli/Arguments.h"
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
 #include "directories/DirectoryListing.h"
@@ -48,11 +49,7 @@ bool outIsTerminal(std::ostream& out) {
 
 int cmdWrite(Args a, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest(a.begin(), a.end());
-    auto verify = std::find(rest.begin(), rest.end(), "--verify");
-    const bool verifying = verify != rest.end();
-    if (verifying) {
-        rest.erase(verify);
-    }
+    const bool verifying = TakeFlag(rest, "--verify");
     if (rest.size() != 1) {
         err << "Usage: vylctl write FILE [--verify] [--port PATH]\n";
         return kUsage;
@@ -96,14 +93,6 @@ int cmdVoices(Args a, std::ostream& out, std::ostream& err) {
     return kUsage;
 }
 
-// Messages of the program carry their own spaces for the message box; on a terminal
-// they read better without them.
-std::string trimmed(std::string_view text) {
-    auto b = text.find_first_not_of(' ');
-    auto e = text.find_last_not_of(' ');
-    return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
-}
-
 int writeImage(const std::string& name, const ConfigImage& image, std::ostream& err) {
     DiskFileStore files;
     return WriteDataFileOrSay(files, name, image.fileBytes(), err);
@@ -116,11 +105,8 @@ int cmdNew(Args a, std::ostream&, std::ostream& err) {
 }
 
 int cmdNormalise(Args a, std::ostream&, std::ostream& err) {
-    DiskFileStore files;
     ConfigImage image;
-    auto error = ReadDataFile(files, a[0], image);
-    if (!error.empty()) {
-        err << "vylctl: " << a[0] << ": " << trimmed(error) << "\n";
+    if (!LoadDataFile(a[0], image, err)) {
         return kFailure;
     }
     return writeImage(a[1], image, err);
@@ -134,11 +120,8 @@ int cmdDirectory(Args a, std::ostream& out, std::ostream& err) {
         err << "vylctl: LETTER must be one of A to F\n";
         return kUsage;
     }
-    DiskFileStore files;
     ConfigImage image;
-    auto error = ReadDataFile(files, a[0], image);
-    if (!error.empty()) {
-        err << "vylctl: " << a[0] << ": " << trimmed(error) << "\n";
+    if (!LoadDataFile(a[0], image, err)) {
         return kFailure;
     }
     const auto index =
@@ -155,11 +138,7 @@ constexpr std::string_view kHardwareUsage = "hardware FILE SLOT [--markers]";
 // Prints a card window: slot 1-15 or "cpu", each line 120 characters.
 int cmdHardware(Args a, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest(a.begin(), a.end());
-    auto markersOpt = std::find(rest.begin(), rest.end(), "--markers");
-    const bool markers = markersOpt != rest.end();
-    if (markers) {
-        rest.erase(markersOpt);
-    }
+    const bool markers = TakeFlag(rest, "--markers");
     if (rest.size() != 2) {
         err << "Usage: vylctl " << kHardwareUsage << "\n";
         return kUsage;
@@ -179,11 +158,8 @@ int cmdHardware(Args a, std::ostream& out, std::ostream& err) {
         }
         slotIndex = static_cast<std::size_t>(number - 1);
     }
-    DiskFileStore files;
     ConfigImage image;
-    auto error = ReadDataFile(files, rest[0], image);
-    if (!error.empty()) {
-        err << "vylctl: " << rest[0] << ": " << trimmed(error) << "\n";
+    if (!LoadDataFile(rest[0], image, err)) {
         return kFailure;
     }
     // As the chassis dialog opens it: a slot whose list shows EMPTY has no card window.
@@ -210,20 +186,13 @@ constexpr std::string_view kPointsUsage = "points FILE [--markers]";
 // same preparation of each copy that the window makes.
 int cmdPoints(Args a, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest(a.begin(), a.end());
-    auto markersOpt = std::find(rest.begin(), rest.end(), "--markers");
-    const bool markers = markersOpt != rest.end();
-    if (markers) {
-        rest.erase(markersOpt);
-    }
+    const bool markers = TakeFlag(rest, "--markers");
     if (rest.size() != 1) {
         err << "Usage: vylctl " << kPointsUsage << "\n";
         return kUsage;
     }
-    DiskFileStore files;
     ConfigImage image;
-    auto error = ReadDataFile(files, rest[0], image);
-    if (!error.empty()) {
-        err << "vylctl: " << rest[0] << ": " << trimmed(error) << "\n";
+    if (!LoadDataFile(rest[0], image, err)) {
         return kFailure;
     }
     auto copies = points::CopyPoints(image);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "cli/Arguments.h"
 #include "cli/Cli.h"
 #include "compare/CompareJson.h"
 #include "compare/DiffWinBehaviour.h"
@@ -13,21 +14,6 @@
 namespace vyl::cli {
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-    auto b = text.find_first_not_of(' ');
-    auto e = text.find_last_not_of(' ');
-    return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
-}
-
-bool takeFlag(std::vector<std::string>& args, std::string_view flag) {
-    auto it = std::find(args.begin(), args.end(), flag);
-    if (it == args.end()) {
-        return false;
-    }
-    args.erase(it);
-    return true;
-}
 
 // A JSON document is never near this size; the cap keeps a wrong file from filling memory.
 constexpr std::size_t kMaxJsonSize = 64u << 20;
@@ -53,7 +39,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     DiskFileStore files;
     ConfigImage image;
     if (auto error = compare::ReadStoredDataFile(files, rest[0], image); !error.empty()) {
-        err << "vylctl: " << rest[0] << ": " << trimmed(error) << "\n";
+        err << "vylctl: " << rest[0] << ": " << Trimmed(error) << "\n";
         return kFailure;
     }
     const std::string json = exchange::ExportJson(image);
@@ -63,7 +49,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     if (!files.write(output,
                      std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()))) {
-        err << "vylctl: " << output << ": " << trimmed(kCannotOpenFile) << "\n";
+        err << "vylctl: " << output << ": " << Trimmed(kCannotOpenFile) << "\n";
         return kFailure;
     }
     return kSuccess;
@@ -75,13 +61,13 @@ int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream&
         return kUsage;
     }
     if (!HasDatExtension(args[1])) {
-        err << "vylctl: " << args[1] << ": " << trimmed(kNeedsDatExtension) << "\n";
+        err << "vylctl: " << args[1] << ": " << Trimmed(kNeedsDatExtension) << "\n";
         return kFailure;
     }
     DiskFileStore files;
     auto bytes = files.read(args[0], kMaxJsonSize + 1);
     if (!bytes) {
-        err << "vylctl: " << args[0] << ": " << trimmed(kCannotOpenFile) << "\n";
+        err << "vylctl: " << args[0] << ": " << Trimmed(kCannotOpenFile) << "\n";
         return kFailure;
     }
     if (bytes->size() > kMaxJsonSize) {
@@ -95,7 +81,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream&
         return kFailure;
     }
     if (!files.write(args[1], result.image->fileBytes())) {
-        err << "vylctl: " << args[1] << ": " << trimmed(kCannotOpenFile) << "\n";
+        err << "vylctl: " << args[1] << ": " << Trimmed(kCannotOpenFile) << "\n";
         return kFailure;
     }
     return kSuccess;
@@ -113,7 +99,7 @@ void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, 
 
 int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest = args;
-    const bool json = takeFlag(rest, "--json");
+    const bool json = TakeFlag(rest, "--json");
     if (rest.size() != 2) {
         err << "Usage: vylctl diff A.dat B.dat [--json]\n";
         return kUsage;
@@ -123,7 +109,7 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (std::size_t i = 0; i < 2; ++i) {
         auto error = compare::ReadStoredDataFile(files, rest[i], images[i]);
         if (!error.empty()) {
-            err << "vylctl: " << rest[i] << ": " << trimmed(error) << "\n";
+            err << "vylctl: " << rest[i] << ": " << Trimmed(error) << "\n";
             return kFailure;
         }
     }

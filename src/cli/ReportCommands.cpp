@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/Arguments.h"
 #include "cli/Cli.h"
 #include "database/DataFiles.h"
 #include "platform/FileStore.h"
@@ -19,22 +20,6 @@ namespace {
 
 using reports::SummaryMode;
 
-std::string trimmedText(std::string_view text) {
-    auto b = text.find_first_not_of(' ');
-    auto e = text.find_last_not_of(' ');
-    return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
-}
-
-bool load(const std::string& name, ConfigImage& image, std::ostream& err) {
-    DiskFileStore files;
-    auto error = ReadDataFile(files, name, image);
-    if (!error.empty()) {
-        err << "vylctl: " << name << ": " << trimmedText(error) << "\n";
-        return false;
-    }
-    return true;
-}
-
 // Each page's rows, then a blank line.
 void printPages(const std::vector<reports::PrintPage>& plan, const ConfigImage& image,
                 std::ostream& out) {
@@ -43,15 +28,6 @@ void printPages(const std::vector<reports::PrintPage>& plan, const ConfigImage& 
         reports::GenerateReport(p.report, image, page, p.page);
         out << page.text() << "\n";
     }
-}
-
-bool takeFlag(std::vector<std::string>& rest, std::string_view flag) {
-    auto it = std::find(rest.begin(), rest.end(), flag);
-    if (it == rest.end()) {
-        return false;
-    }
-    rest.erase(it);
-    return true;
 }
 
 // Takes "--name VALUE"; false when the value is missing.
@@ -72,13 +48,13 @@ bool takeOption(std::vector<std::string>& rest, std::string_view name, std::stri
 
 int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest(args.begin(), args.end());
-    const bool strict = takeFlag(rest, "--strict");
+    const bool strict = TakeFlag(rest, "--strict");
     if (rest.size() != 1) {
         err << "Usage: vylctl " << kCheckUsage << "\n";
         return kUsage;
     }
     ConfigImage image;
-    if (!load(rest[0], image, err)) {
+    if (!LoadDataFile(rest[0], image, err)) {
         return kFailure;
     }
     printPages(reports::PrintPlan(SummaryMode::Warnings, image), image, out);
@@ -114,7 +90,7 @@ int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostrea
         return kUsage;
     }
     ConfigImage image;
-    if (!load(rest[0], image, err)) {
+    if (!LoadDataFile(rest[0], image, err)) {
         return kFailure;
     }
     const auto plan = reports::PrintPlan(it->second, image);
