@@ -14,9 +14,9 @@
 #include "comms/OperationLogWindow.h"
 #include "comms/ProgressDialogs.h"
 #include "comms/QtSerialPort.h"
+#include "compare/DiffWin.h"
 #include "reports/PrintoutWin.h"
 #include "reports/SummaryOffer.h"
-#include "compare/DiffWin.h"
 
 namespace vyl::qt {
 
@@ -132,13 +132,17 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
         OperationLogWindow window(services_.files, this);
         window.exec();
     });
-    grid->addWidget(logButton, i / 2, 0);
+    // Verify ends the buttons on the left; its check box stands beside it, the log below.
+    const int verifyRow = (i - 1) / 2;
+    grid->addWidget(logButton, verifyRow + 1, 0);
 
     // Kept in VYL.cfg beside the port choice, so that it holds for every later write.
     verifyAfterWrite_ = new QCheckBox(tr("Verify &after writing"), this);
     verifyAfterWrite_->setObjectName("verifyAfterWrite");
     verifyAfterWrite_->setChecked(services_.workspace.settings.verifyAfterWrite());
-    grid->addWidget(verifyAfterWrite_, i / 2, i % 2);
+    grid->addWidget(verifyAfterWrite_, verifyRow, 1);
+    QWidget::setTabOrder(buttons_.back(), verifyAfterWrite_);
+    QWidget::setTabOrder(verifyAfterWrite_, logButton);
 
     const comms::PortMap map = comms::PortMap::Load(services_.files);
     ports_ = new QComboBox(this);

@@ -82,6 +82,11 @@ TEST(PgmDialogVerify, VerifyButtonAndAfterWritingChoice) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Verify &after writing");
     EXPECT_TRUE(box->isChecked());
+    // Nothing covers the Verify button: its check box stands beside it, the log below.
+    auto* log = dialog.findChild<QPushButton*>("operationLog");
+    ASSERT_NE(log, nullptr);
+    EXPECT_FALSE(button(&dialog, "V&erify")->geometry().intersects(log->geometry()));
+    EXPECT_FALSE(button(&dialog, "V&erify")->geometry().intersects(box->geometry()));
 
     QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
     QTest::mouseClick(button(&dialog, "V&erify"), Qt::LeftButton);
