@@ -1,15 +1,30 @@
 #include "comms/Frames.h"
 
+#include <array>
+
 namespace vyl::comms {
+
+namespace {
+
+// A byte at a time: every packet of a voice transfer is checked on both sides.
+constexpr std::array<std::uint16_t, 256> kCrcTable = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (unsigned n = 0; n < table.size(); ++n) {
+        unsigned crc = n;
+        for (int i = 0; i < 8; ++i) {
+            crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        }
+        table[n] = static_cast<std::uint16_t>(crc);
+    }
+    return table;
+}();
+
+}  // namespace
 
 std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
     std::uint16_t crc = 0xFFFF;
     for (std::uint8_t b : bytes) {
-        crc ^= b;
-        for (int i = 0; i < 8; ++i) {
-            crc = (crc & 1) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
-                                 : static_cast<std::uint16_t>(crc >> 1);
-        }
+        crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ b) & 0xFF]);
     }
     return crc;
 }
