@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -62,9 +63,16 @@ std::optional<std::vector<std::uint8_t>> DiskFileStore::read(const std::string& 
         fail();
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(maxBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(maxBytes));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // The limit is a ceiling, not a size to allocate: grow as the file turns out to be.
+    std::vector<std::uint8_t> bytes;
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (in && bytes.size() < maxBytes) {
+        const std::size_t had = bytes.size();
+        bytes.resize(had + std::min(kChunk, maxBytes - had));
+        in.read(reinterpret_cast<char*>(bytes.data() + had),
+                static_cast<std::streamsize>(bytes.size() - had));
+        bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
     return bytes;
 }
 

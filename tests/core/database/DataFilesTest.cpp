@@ -335,6 +335,18 @@ TEST_F(DiskFiles, ReadStopsAtTheLimit) {
     ASSERT_TRUE(store.write("big.dat", std::vector<std::uint8_t>(30000, 7)));
     EXPECT_EQ(store.read("big.dat", 23425)->size(), 23425u);
     EXPECT_EQ(store.read((dir / "big.dat").string(), 5)->size(), 5u);
+
+    // Past several read chunks, and a limit far above the file.
+    std::vector<std::uint8_t> longer(150001);
+    for (std::size_t i = 0; i < longer.size(); ++i) {
+        longer[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    }
+    ASSERT_TRUE(store.write("long.json", longer));
+    EXPECT_EQ(store.read("long.json", std::size_t{1} << 40), longer);
+    const auto cut = store.read("long.json", 65537);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_TRUE(std::equal(cut->begin(), cut->end(), longer.begin()));
+    EXPECT_EQ(cut->size(), 65537u);
 }
 
 TEST_F(DiskFiles, AWriterKilledPartWayLeavesAWholeFile) {
