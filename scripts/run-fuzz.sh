@@ -22,8 +22,8 @@ run() {
 }
 run directory_fuzz directory 256
 run analog_fuzz analog 80
-run reports_fuzz reports 23424
-run exchange_fuzz exchange 23424
+run reports_fuzz reports 23425
+run exchange_fuzz exchange 4096
 run log_fuzz log 4096
 run data_file_fuzz data-file 24000
 # The first byte picks the speed and expected code; a whole low-speed database frame follows.

@@ -733,6 +733,14 @@ std::string slotName(std::size_t slot) {
     return slot == kProcessorSlotIndex ? std::string("processor") : std::to_string(slot + 1);
 }
 
+std::string failureText(const Failed& f) {
+    std::string where = f.path;
+    if (!where.empty() && where[0] == '.') {
+        where.erase(0, 1);
+    }
+    return where + ": " + f.message;
+}
+
 }  // namespace
 
 std::string ExportJson(const ConfigImage& image) {
@@ -820,15 +828,54 @@ ImportResult ImportJson(std::string_view textIn) {
             }
         }
     } catch (const Failed& f) {
-        std::string where = f.path;
-        if (!where.empty() && where[0] == '.') {
-            where.erase(0, 1);
-        }
-        return {std::nullopt, where + ": " + f.message};
+        return {std::nullopt, failureText(f)};
     } catch (const json::exception& e) {
         return {std::nullopt, std::string("not a VYL configuration: ") + e.what()};
     }
     return {image, {}};
+}
+
+namespace {
+
+bool exchanged(BlockId block) {
+    return block == BlockId::General || block == BlockId::Group || block == BlockId::Directory ||
+           block == BlockId::Point || block == BlockId::Hardware;
+}
+
+}  // namespace
+
+std::string ExportRecordJson(BlockId block, std::size_t index, In bytes) {
+    if (!exchanged(block)) {
+        return {};
+    }
+    std::vector<std::uint8_t> record(blockInfo(block).recordSize, 0);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
+    const json o = block == BlockId::Directory ? exportDirectory(index % kDirectoryCount, record)
+                                               : exportRecord(block, record);
+    return o.dump(2) + "\n";
+}
+
+RecordImportResult ImportRecordJson(BlockId block, std::string_view text) {
+    if (!exchanged(block)) {
+        return {std::nullopt, "not a record of the configuration"};
+    }
+    std::vector<std::uint8_t> record(blockInfo(block).recordSize, 0);
+    try {
+        const json o = json::parse(text.begin(), text.end());
+        if (block == BlockId::Directory) {
+            const DirectoryRecord dir = importDirectory(o, "");
+            std::copy(dir.begin(), dir.end(), record.begin());
+        } else {
+            importRecord(block, o, record, "");
+        }
+    } catch (const json::parse_error& e) {
+        return {std::nullopt, std::string("not valid JSON: ") + e.what()};
+    } catch (const Failed& f) {
+        return {std::nullopt, failureText(f)};
+    } catch (const json::exception& e) {
+        return {std::nullopt, std::string("not a VYL configuration: ") + e.what()};
+    }
+    return {record, {}};
 }
 
 }  // namespace vyl::exchange

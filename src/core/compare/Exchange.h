@@ -3,9 +3,12 @@
 // importing an export gives back the same image byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/ConfigImage.h"
 
@@ -24,5 +27,17 @@ struct ImportResult {
 };
 
 ImportResult ImportJson(std::string_view text);
+
+// One record alone, as the document holds it: the general settings, a group, a directory
+// (index picks its letter), a point or a port (BlockId::Hardware). Bytes of another length
+// are cut or zero-filled to the record's size.
+std::string ExportRecordJson(BlockId block, std::size_t index, std::span<const std::uint8_t> bytes);
+
+struct RecordImportResult {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    std::string error;  // as ImportJson words it, the path starting at the record
+};
+
+RecordImportResult ImportRecordJson(BlockId block, std::string_view text);
 
 }  // namespace vyl::exchange

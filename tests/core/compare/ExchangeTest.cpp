@@ -135,6 +135,38 @@ TEST(Exchange, RoundTripOverTheFuzzCorpus) {
     EXPECT_GT(seeds, 5);
 }
 
+// A record alone travels as it does inside the whole document, and back.
+TEST(Exchange, RecordsAloneMatchTheDocument) {
+    ConfigImage image = withDirectory(defaults());
+    image.point(7).bytes()[3] = 0xC1;
+    const json doc = json::parse(ExportJson(image));
+    struct Case {
+        BlockId block;
+        std::size_t index;
+        std::span<std::uint8_t> bytes;
+        json expected;
+    };
+    const Case cases[] = {
+        {BlockId::General, 0, image.general().bytes(), doc["general"]},
+        {BlockId::Group, 3, image.group(3).bytes(), doc["groups"][3]},
+        {BlockId::Directory, 2, image.directory(2).bytes(), doc["directories"][2]},
+        {BlockId::Point, 7, image.point(7).bytes(), doc["points"][7]},
+        {BlockId::Hardware, 0, image.port(15, 1).bytes(), doc["hardware"][15]["ports"][1]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.block));
+        const std::string text = ExportRecordJson(c.block, c.index, c.bytes);
+        EXPECT_EQ(json::parse(text), c.expected);
+        const auto back = ImportRecordJson(c.block, text);
+        ASSERT_TRUE(back.bytes) << back.error;
+        EXPECT_TRUE(std::ranges::equal(*back.bytes, c.bytes));
+    }
+    EXPECT_EQ(ImportRecordJson(BlockId::Group, "{}").error, "groupName: missing");
+    EXPECT_TRUE(ImportRecordJson(BlockId::Point, "{").error.starts_with("not valid JSON: "));
+    EXPECT_EQ(ImportRecordJson(static_cast<BlockId>(9), "{}").error,
+              "not a record of the configuration");
+}
+
 TEST(Exchange, RefusedValuesNameTheirPathAndTheEditorsMessage) {
     struct Case {
         const char* name;
