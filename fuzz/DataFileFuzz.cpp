@@ -1,7 +1,8 @@
 // Any bytes as a data file: the Open checks, the start-up load (which takes any length), and
-// every listing that reads the image: the six directories, the card window of every slot and
-// the points window. The same listings also run on the bytes as a unit's reply would put them
-// in place, without normalisation.
+// every listing that reads the image: the six directories, the card window of every slot, the
+// points window and the warnings report. Open and the start-up load must give the same image;
+// the listings also run on the bytes as a unit's reply would put them in place, without
+// normalisation.
 #include <algorithm>
 #include <cstdint>
 
@@ -13,6 +14,8 @@
 #include "hardware/HardwareListing.h"
 #include "hardware/Ports.h"
 #include "points/PointsListing.h"
+#include "reports/TextSurface.h"
+#include "reports/Warnings.h"
 
 namespace {
 
@@ -45,6 +48,9 @@ void listEverything(const ConfigImage& image) {
     points::PointRecords copies = points::CopyPoints(image);
     const auto lines = points::PointsWindowLines(copies, image);
     fuzz::require(lines.size() == points::kPointsHeaderLines + kPointCount);
+    // Its first page reads every record the checks look at.
+    reports::PlainTextPage page;
+    (void)reports::GenerateWarnings(image, page, 0);
 }
 
 }  // namespace
@@ -57,9 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConfigImage opened;
     const auto error = ReadDataFile(files, "site.dat", opened);
     fuzz::require(error.empty() == (size == ConfigImage::kSize));
-    if (error.empty()) {
-        listEverything(opened);
-    }
 
     Workspace ws;
     fuzz::RefusingPrompter prompter;
@@ -70,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DataFiles startup(ws, prompter, chooser, files);
     (void)startup.LoadAtStartup();
     fuzz::require(prompter.texts.empty());
+    fuzz::require(!error.empty() || opened.fileBytes() == ws.image.fileBytes());
     listEverything(ws.image);
 
     ConfigImage raw;
