@@ -6,6 +6,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-serialpo
           nlohmann-json3-dev dpkg-dev help2man lintian)
 # SHA-256 of the operation log; ser2net only for the network port tests.
 packages+=(libssl-dev ser2net)
+# The package test checks the desktop entry and the file type as a desktop would read them.
+packages+=(desktop-file-utils shared-mime-info)
 [ "${1:-}" = "--with-clang" ] && packages+=(clang)
 missing=()
 for p in "${packages[@]}"; do

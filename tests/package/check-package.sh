@@ -34,6 +34,11 @@ grep -qx 'Exec=vyl %f' "$root/usr/share/applications/vyl.desktop" || fail "deskt
 grep -qx 'MimeType=application/x-vyl-database;' "$root/usr/share/applications/vyl.desktop" ||
     fail "desktop MimeType"
 grep -q 'pattern="\*.dat" weight="10"' "$root/usr/share/mime/packages/vyl.xml" || fail "glob weight"
+# As a desktop reads them: a valid entry, and a .dat file of the type that entry opens.
+desktop-file-validate "$root/usr/share/applications/vyl.desktop" || fail "desktop entry not valid"
+XDG_DATA_DIRS="$root/usr/share" update-mime-database "$root/usr/share/mime"
+grep -qx '10:application/x-vyl-database:\*.dat' "$root/usr/share/mime/globs2" ||
+    fail "*.dat not mapped to application/x-vyl-database"
 # The dependencies come from the libraries the programs link.
 depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libc6 libqt6widgets6 libqt6serialport6; do
