@@ -33,7 +33,9 @@ class ScriptedPort : public SerialPort {
     bool write(std::span<const std::uint8_t>, std::int64_t) override { return true; }
     void purge() override {}
 
-    ReadResult readByte(std::uint8_t& byte, std::int64_t deadlineMs) override {
+    // The script reader is the harness, not the code under test: no coverage feedback from it.
+    __attribute__((no_sanitize("coverage"))) ReadResult readByte(std::uint8_t& byte,
+                                                                 std::int64_t deadlineMs) override {
         while (pos_ + 1 < script_.size() && script_[pos_] == kEscape &&
                script_[pos_ + 1] != kEscape) {
             const std::uint8_t op = script_[pos_ + 1];
