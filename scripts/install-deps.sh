@@ -4,8 +4,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev
           libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core poppler-utils
           nlohmann-json3-dev dpkg-dev help2man lintian)
-# SHA-256 of the operation log; ser2net only for the network port tests.
-packages+=(libssl-dev ser2net)
+# ser2net only for the network port tests.
+packages+=(ser2net)
 # The package test checks the desktop entry and the file type as a desktop would read them.
 packages+=(desktop-file-utils shared-mime-info)
 [ "${1:-}" = "--with-clang" ] && packages+=(clang)

@@ -1,11 +1,11 @@
 #include "comms/OperationLog.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
+
+#include "comms/Sha256.h"
 
 namespace vyl::comms {
 
@@ -190,16 +190,11 @@ std::string printable(std::string s) {
 }  // namespace
 
 std::string Sha256Hex(std::span<const std::uint8_t> bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        return {};
-    }
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 0x0f];
+    for (const std::uint8_t b : Sha256(bytes)) {
+        out += hex[b >> 4];
+        out += hex[b & 0x0f];
     }
     return out;
 }
