@@ -247,9 +247,14 @@ void directoryChecks(const ConfigImage& image, const Emit& emit) {
         if (!commands.empty()) {
             lineCount = std::max(lineCount, commands.back().line + 1);
         }
+        // Here every command letter counts, the Auto Ack letter inside an argument too.
         std::vector<std::vector<char>> lines(lineCount);
-        for (const auto& c : commands) {
-            lines[c.line].push_back(c.letter);
+        for (std::size_t i = 0, l = 0; i < text.size() && text[i] != 0 && l < lineCount; ++i) {
+            if (text[i] == '&') {
+                ++l;
+            } else if (IsCommandLetter(text[i])) {
+                lines[l].push_back(static_cast<char>(text[i]));
+            }
         }
         for (std::size_t l = 0; l < lines.size(); ++l) {
             std::size_t taps = 0;
