@@ -342,6 +342,16 @@ DecodedDirectory decoded(const ConfigImage& image, std::size_t d) {
     return DecodeDirectory(record);
 }
 
+// The page-fit test counts the stored lines ("&"), not the lines that decode.
+int storedLineCount(const ConfigImage& image, std::size_t d) {
+    const auto text = image.directory(d).get(directory::text);
+    int count = 0;
+    for (std::size_t i = 0; i < text.size() && text[i] != 0; ++i) {
+        count += text[i] == '&' ? 1 : 0;
+    }
+    return count;
+}
+
 std::string printedLine(const DirectoryLine& line) {
     std::string s;
     for (const auto& c : line.commands) {
@@ -368,7 +378,7 @@ PageResult GenerateDirectorySummary(const ConfigImage& image, TextSurface& surfa
     for (std::size_t d = 0; d < kDirectoryCount && !w.done(); ++d) {
         const DecodedDirectory dir = decoded(image, d);
         const auto count = static_cast<int>(dir.lineCount());
-        if (!firstOnPage && w.linesOnPage() + count > kPageLines) {
+        if (!firstOnPage && w.linesOnPage() + storedLineCount(image, d) > kPageLines) {
             w.newPage();
             if (w.done()) {
                 break;

@@ -320,6 +320,27 @@ TEST(DirectorySummary, LinesEmptyAndPaging) {
     EXPECT_FALSE(r.morePages);
 }
 
+// An empty directory is stored as one line ("&"): at the foot of a full page it moves on.
+TEST(DirectorySummary, AnEmptyDirectoryCountsItsStoredLine) {
+    ConfigImage image = test::CleanImage();
+    auto lines = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            text += "Q12&";
+        }
+        return text;
+    };
+    test::SetDirectory(image, 0, lines(20));
+    test::SetDirectory(image, 1, lines(17));
+    PageResult r;
+    const auto first = Lines(Report::Directories, image, 0, &r);
+    EXPECT_TRUE(r.morePages);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "      Directory C"), 0);
+    const auto second = Lines(Report::Directories, image, 1, &r);
+    EXPECT_EQ(second[5], "      Directory C");
+    EXPECT_EQ(second[7], "      (Empty)");
+}
+
 TEST(HardwareSummary, CardsPortsAndContinuation) {
     ConfigImage image = test::CleanImage();
     const std::uint8_t cards[] = {card::DigitalInput,        card::DigitalInput, card::RfInput,
