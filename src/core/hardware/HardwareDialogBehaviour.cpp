@@ -30,7 +30,7 @@ std::string HardwareDialogBehaviour::RowLabel(std::size_t position) const {
 
 bool HardwareDialogBehaviour::ChangeCardType(std::size_t position, std::size_t choice) {
     const std::size_t slot = SlotIndexOf(position);
-    if (choice >= kSlotChoiceCount || choice == choices_[position]) {
+    if (choice >= kSlotChoiceCount || choice == choices_[position] || !CardListEnabled(position)) {
         return false;
     }
     const bool heldCard = copy_.cardType(slot) != card::Empty;
@@ -72,17 +72,17 @@ std::unique_ptr<HardwareWinBehaviour> HardwareDialogBehaviour::OpenProcessor(
 std::unique_ptr<HardwareWinBehaviour> HardwareDialogBehaviour::open(std::uint8_t code,
                                                                     std::size_t slotIndex,
                                                                     PortDialogRunner& runner) {
-    if (!buttonsEnabled_) {
+    if (openSlot_) {
         return nullptr;
     }
-    buttonsEnabled_ = false;
+    openSlot_ = slotIndex;
     return std::make_unique<HardwareWinBehaviour>(*this, ws_, prompter_, runner, code, slotIndex,
                                                   copy_.slotPorts(slotIndex), flags_);
 }
 
 void HardwareDialogBehaviour::CardWindowClosed(std::size_t slotIndex, const SlotPorts& ports) {
     copy_.setSlotPorts(slotIndex, ports);
-    buttonsEnabled_ = true;
+    openSlot_.reset();
 }
 
 bool HardwareDialogBehaviour::differs() const {

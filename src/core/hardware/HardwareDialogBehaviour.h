@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,10 @@ class HardwareDialogBehaviour {
     // The card list entry (0 EMPTY to 5 RELAY OUTPUT) each row shows.
     std::size_t SlotChoice(std::size_t position) const { return choices_.at(position); }
     // The slot and processor buttons are disabled while a card window is open.
-    bool ButtonsEnabled() const { return buttonsEnabled_; }
+    bool ButtonsEnabled() const { return !openSlot_.has_value(); }
+    // So is the card list of the slot whose window is open: that window hands its ports back
+    // when it closes, which would put the old card's settings under a new card type.
+    bool CardListEnabled(std::size_t position) const { return openSlot_ != SlotIndexOf(position); }
 
     // The user picked an entry of a row's card list. For a slot that holds a card this asks
     // first; on No the row shows the current type again and false is returned. Otherwise the
@@ -76,7 +80,7 @@ class HardwareDialogBehaviour {
     CommandFlags* flags_;
     HardwareCopy copy_;
     std::array<std::size_t, kSlotsPerChassis> choices_{};
-    bool buttonsEnabled_ = true;
+    std::optional<std::size_t> openSlot_;
 };
 
 }  // namespace vyl::hardware

@@ -116,6 +116,9 @@ void HardwareDialog::refreshButtons() {
     if (processor_ != nullptr) {
         processor_->setEnabled(enabled);
     }
+    for (std::size_t i = 0; i < lists_.size(); ++i) {
+        lists_[i]->setEnabled(behaviour_.CardListEnabled(i));
+    }
 }
 
 bool HardwareDialog::closeCardWindow() {

@@ -184,6 +184,27 @@ TEST_F(HardwareDialogTest, OkAndCancelWithoutChangesChangeNothing) {
     EXPECT_EQ(ws.image, before);
 }
 
+// While a slot's card window is open its card list is shut: the window hands its ports back
+// on closing, which must not land under another card type.
+TEST_F(HardwareDialogTest, TheOpenSlotsCardListWaitsForItsWindow) {
+    Fit(7, card::RelayOutput, Port(0));
+    Fit(8, card::DigitalInput, Port(0));
+    HardwareDialogBehaviour d(ws, prompter, 1);
+    auto win = d.OpenCard(2, dialogs);
+    ASSERT_NE(win, nullptr);
+    EXPECT_FALSE(d.CardListEnabled(2));
+    EXPECT_TRUE(d.CardListEnabled(3));
+    EXPECT_FALSE(d.ChangeCardType(2, SlotChoiceOf(card::DigitalInput)));
+    EXPECT_EQ(d.SlotChoice(2), SlotChoiceOf(card::RelayOutput));
+    EXPECT_TRUE(prompter.shown.empty());
+    prompter.answers.push_back(Answer::Yes);
+    EXPECT_TRUE(d.ChangeCardType(3, SlotChoiceOf(card::AnalogInput)));
+    EXPECT_EQ(win->ExitAndSave(), EditorOutcome::Close());
+    EXPECT_TRUE(d.CardListEnabled(2));
+    EXPECT_EQ(d.Copy().cardType(7), card::RelayOutput);
+    EXPECT_EQ(d.Copy().cardType(8), card::AnalogInput);
+}
+
 TEST_F(HardwareDialogTest, CardWindowTitleLinesKeysAndSelection) {
     Fit(7, card::RelayOutput, Port(0));
     HardwareDialogBehaviour d(ws, prompter, 1);
