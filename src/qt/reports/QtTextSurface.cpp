@@ -1,8 +1,9 @@
 #include "reports/QtTextSurface.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <cmath>
+
+#include "shell/ListWindows.h"
 
 namespace vyl::qt {
 
@@ -38,10 +39,7 @@ void QtTextSurface::drawRule(int y) {
 }
 
 QFont QtTextSurface::reportFont(double pointSize) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(pointSize);
-    return font;
+    return CourierFont(pointSize);
 }
 
 int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,

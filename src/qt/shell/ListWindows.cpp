@@ -1,7 +1,6 @@
 #include "shell/ListWindows.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -15,10 +14,16 @@ bool NarrowScreen() {
     return screen != nullptr && screen->geometry().width() < 800;
 }
 
-QFont ListingFont() {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSize(NarrowScreen() ? 8 : 10);
+QFont CourierFont(double pointSize) {
+    QFont f("Courier New");
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPointSizeF(pointSize);
     return f;
+}
+
+QFont ListingFont() {
+    return CourierFont(NarrowScreen() ? 8 : 10);
 }
 
 bool TakeOwnMenuKey(QMenuBar* menu, QEvent* event) {

@@ -11,7 +11,10 @@ namespace vyl::qt {
 
 // Screens narrower than 800 pixels get the small listing font and the narrow window.
 bool NarrowScreen();
-// The platform's fixed-pitch font at 8 or 10 points.
+// "Courier New" at the given size; where it is not installed the font system gives its
+// fixed-pitch stand-in.
+QFont CourierFont(double pointSize);
+// The listing windows' font: 8 points on narrow screens, else 10.
 QFont ListingFont();
 
 // Gives the window's own menu mnemonics (Alt+letter) precedence over the main frame's while

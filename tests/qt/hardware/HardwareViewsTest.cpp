@@ -92,6 +92,9 @@ TEST_F(HardwareViews, PickACardOpenItsWindowEditAPortAndSave) {
     EXPECT_EQ(win->windowTitle(), "SLOT 3 - RELAY OUTPUT CARD");
     EXPECT_FALSE(dialog.slotButton(0)->isEnabled());
     EXPECT_FALSE(dialog.processorButton()->isEnabled());
+    EXPECT_FALSE(dialog.slotList(2)->isEnabled());
+    EXPECT_TRUE(dialog.slotList(0)->isEnabled());
+    EXPECT_EQ(win->listing()->font().family(), "Courier New");
     QStringList menu;
     for (QAction* a : win->menuBar()->actions()) {
         menu << a->text();
@@ -118,6 +121,7 @@ TEST_F(HardwareViews, PickACardOpenItsWindowEditAPortAndSave) {
     win->menuBar()->actions()[0]->trigger();  // Exit and Save
     ASSERT_TRUE(waitFor([&] { return dialog.cardWindow() == nullptr; }));
     EXPECT_TRUE(dialog.slotButton(0)->isEnabled());
+    EXPECT_TRUE(dialog.slotList(2)->isEnabled());
     EXPECT_EQ(dialog.behaviour().Copy().slotPorts(2)[1].portOptions, 1);
 
     dialog.accept();
