@@ -78,10 +78,6 @@ CardDialog::CardDialog(CardDialogBehaviour& behaviour, QWidget* parent)
         for (auto s : B::kSensors) {
             sensors << label(s);
         }
-        // Digit mnemonics: 1-8 pick the sensors in list order.
-        for (int i = 0; i < sensors.size(); ++i) {
-            sensors[i] = QString("&%1 %2").arg(i + 1).arg(sensors[i]);
-        }
         sensor_ = addRadios("sensor", "Sensor Type", sensors);
         connect(sensor_, &QButtonGroup::idClicked, this, &CardDialog::sensorChosen);
     }
