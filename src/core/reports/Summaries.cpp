@@ -604,7 +604,7 @@ PageResult GenerateHardwareSummary(const ConfigImage& image, TextSurface& surfac
                 if (w.done()) {
                     break;
                 }
-                w.text(12, slotText + std::string(cardHeading(card)) + " ...cont.");
+                w.text(12, std::string(cardHeading(card)) + " ...cont.");
                 w.advance();
             }
             if (w.drawing()) {

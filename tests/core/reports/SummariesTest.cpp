@@ -394,7 +394,7 @@ TEST(HardwareSummary, CardsPortsAndContinuation) {
     EXPECT_TRUE(has("  Slot 16: CPU Card"));
     EXPECT_TRUE(has("        Port 3:     Audio Monitor   Audio timer: 45 sec."));
     // The RF card runs over the end of page 1 and its heading is repeated.
-    EXPECT_TRUE(has("  Slot 3: RF Power Input Card ...cont."));
+    EXPECT_TRUE(has("  RF Power Input Card ...cont."));
 }
 
 }  // namespace
