@@ -401,7 +401,6 @@ TimedOutputCardDialogBehaviour::TimedOutputCardDialogBehaviour(const PortContext
 
 RelayOutputCardDialogBehaviour::RelayOutputCardDialogBehaviour(const PortContext& c, PortEdit& w)
     : CardDialogBehaviour(c, w, kOutputBase | bits({Control::ResetOnPowerUp, Control::OffState})) {
-    texts_ = {std::string(kOnOffCodes)};
     checkLabel_ = "Reset relay on power up.";
 }
 

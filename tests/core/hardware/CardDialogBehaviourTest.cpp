@@ -258,6 +258,7 @@ TEST_F(CardDialogTest, ControlsAndTextsOfEachDialog) {
     d = Open(card::RelayOutput, 0, 5, Port(0, 100, 0, 2));
     EXPECT_TRUE(d->Has(Control::OffState));
     EXPECT_EQ(d->CheckLabel(), "Reset relay on power up.");
+    EXPECT_TRUE(d->Texts().empty());  // the upper relays' layout has no On/Off codes notice
     EXPECT_TRUE(d->offClosed);
     EXPECT_FALSE(d->checked);
     d = Open(card::DigitalInput, 0, 15, Port(3, 100, 0, 1));
