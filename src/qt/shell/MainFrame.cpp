@@ -23,6 +23,7 @@
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
 #include "shell/Icons.h"
+#include "shell/KeyIndicators.h"
 #include "shell/RadioFocus.h"
 #include "shell/TitleWidth.h"
 #include "shell/VYLAboutDlg.h"
@@ -42,6 +43,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     modified_ = new QLabel(this);
     modified_->setObjectName("modified");
     statusBar()->addPermanentWidget(modified_);
+    new KeyIndicators(*statusBar());
     buildMenusAndToolbar();
     registerShellCommands();
     registerDirectoryCommands(*this);

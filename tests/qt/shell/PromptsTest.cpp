@@ -148,6 +148,44 @@ TEST_F(Prompts, FileShortcutsAndTheChangedMarker) {
     EXPECT_EQ(marker->text(), "");
 }
 
+// With no X server to ask, the lock lights follow the lock keys; Insert turns overtype on,
+// and then a typed character replaces the one after the cursor.
+TEST_F(Prompts, LockAndOvertypeIndicatorsAndOvertypeTyping) {
+    auto* bar = frame->statusBar();
+    auto* caps = bar->findChild<QLabel*>("capsLock");
+    auto* num = bar->findChild<QLabel*>("numLock");
+    auto* ovr = bar->findChild<QLabel*>("overtype");
+    ASSERT_TRUE(caps && num && ovr);
+    EXPECT_EQ(caps->text() + num->text() + ovr->text(), "");
+
+    CreateData create(ws.image);
+    GroupDialog dialog(ws, prompter, 0, frame.get());
+    dialog.open();
+    ASSERT_TRUE(activate(&dialog));
+    auto* name = dialog.findChild<QLineEdit*>("groupName");
+    name->setFocus();
+    name->setText("PUMPS");
+    name->setCursorPosition(1);
+    QTest::keyClick(name, Qt::Key_CapsLock);
+    QTest::keyClick(name, Qt::Key_NumLock);
+    EXPECT_EQ(caps->text(), "CAP");
+    EXPECT_EQ(num->text(), "NUM");
+    QTest::keyClicks(name, "I");
+    EXPECT_EQ(name->text(), "PIUMPS");
+    EXPECT_EQ(name->cursorPosition(), 2);  // typing inside a field stays where it types
+    QTest::keyClick(name, Qt::Key_Insert);
+    EXPECT_EQ(ovr->text(), "OVR");
+    QTest::keyClicks(name, "OO");
+    EXPECT_EQ(name->text(), "PIOOPS");
+    QTest::keyClicks(name, "ING");  // over the last two, then past the end it adds
+    EXPECT_EQ(name->text(), "PIOOING");
+    QTest::keyClick(name, Qt::Key_Insert);
+    QTest::keyClick(name, Qt::Key_CapsLock);
+    EXPECT_EQ(ovr->text(), "");
+    EXPECT_EQ(caps->text(), "");
+    dialog.done(QDialog::Rejected);
+}
+
 TEST_F(Prompts, WindowsAreAsWideAsTheirTitles) {
     Workspace w;
     CreateData create(w.image);

@@ -1,0 +1,98 @@
+#include "shell/KeyIndicators.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+
+namespace vyl::qt {
+
+namespace {
+
+QLabel* indicator(QStatusBar& bar, const char* name, const QString& widest) {
+    auto* label = new QLabel(&bar);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    // Room for the text when it is off too, so that the bar does not move.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + 8);
+    bar.addPermanentWidget(label);
+    return label;
+}
+
+}  // namespace
+
+KeyIndicators::KeyIndicators(QStatusBar& bar)
+    : QObject(&bar),
+      capsLabel_(indicator(bar, "capsLock", "CAP")),
+      numLabel_(indicator(bar, "numLock", "NUM")),
+      overtypeLabel_(indicator(bar, "overtype", "OVR")) {
+    qApp->installEventFilter(this);
+    readLocks();
+    show();
+}
+
+void KeyIndicators::readLocks() {
+    caps_ = XServerIndicator("Caps Lock").value_or(caps_);
+    num_ = XServerIndicator("Num Lock").value_or(num_);
+}
+
+void KeyIndicators::show() {
+    capsLabel_->setText(caps_ ? "CAP" : QString());
+    numLabel_->setText(num_ ? "NUM" : QString());
+    overtypeLabel_->setText(overtype_ ? "OVR" : QString());
+}
+
+bool KeyIndicators::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ApplicationActivate) {
+        readLocks();
+        show();
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
+        return false;
+    }
+    // A key reaches the filter once for each object it passes through: act on one of them,
+    // the focus widget, or the window itself when nothing has the focus.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    const QWidget* focus = QApplication::focusWidget();
+    if (widget == nullptr || (focus != nullptr ? widget != focus : !widget->isWindow())) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyPress && !key->isAutoRepeat()) {
+        switch (key->key()) {
+            case Qt::Key_CapsLock:
+                caps_ = !caps_;
+                break;
+            case Qt::Key_NumLock:
+                num_ = !num_;
+                break;
+            case Qt::Key_Insert:
+                if (key->modifiers() == Qt::NoModifier) {
+                    overtype_ = !overtype_;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    // The server's word, where there is one, over the toggles above.
+    readLocks();
+    show();
+
+    if (type == QEvent::KeyPress && overtype_) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        const bool typing = !key->text().isEmpty() && key->text()[0].isPrint() &&
+                            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+        if (edit != nullptr && typing && !edit->isReadOnly() && !edit->hasSelectedText() &&
+            edit->cursorPosition() < edit->text().size()) {
+            edit->cursorForward(true, 1);
+        }
+    }
+    return false;
+}
+
+}  // namespace vyl::qt
