@@ -32,8 +32,11 @@ inline QLineEdit* makeEdit(const char* name, int maxLength, QWidget* parent) {
         edit->setMaxLength(maxLength);
         edit->setProperty("typingLimit", maxLength);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, maxLength](const QString& t) {
-            if (t.size() <= maxLength) {
+            // Setting the limit sets the text again, which would move the cursor to the end.
+            if (t.size() <= maxLength && edit->maxLength() != maxLength) {
+                const int cursor = edit->cursorPosition();
                 edit->setMaxLength(maxLength);
+                edit->setCursorPosition(cursor);
             }
         });
     }
