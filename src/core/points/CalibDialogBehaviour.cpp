@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "points/ModbusCalibDialogBehaviour.h"
 #include "points/PointTypes.h"
 
 namespace vyl::points {
@@ -326,6 +327,11 @@ std::optional<EditorOutcome> CalibDialogBehaviour::check(std::int32_t countMin,
     }
     if (auto f = CheckScaleCodeDigits(t, prompter_)) {
         return f;
+    }
+    // The record holds the ratio in three bytes: a wider one would be stored cut, and every
+    // count read back through it would be wrong.
+    if (working_.ratio > kMaxStoredRatio) {
+        return fail(std::string(ModbusCalibDialogBehaviour::kRatioOutOfRange), BinaryMaximum);
     }
     return CheckSetpointOrder(t, working_.hysteresisPercentage, prompter_);
 }

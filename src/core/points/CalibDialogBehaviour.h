@@ -97,6 +97,8 @@ class CalibDialogBehaviour {
     static constexpr std::string_view kShowAsVolts = "Show as volts";
     static constexpr std::string_view kShowAsBinary = "Show as binary";
     static constexpr std::string_view kVolts = "Volts";
+    // The widest ratio the record's three bytes hold.
+    static constexpr std::int32_t kMaxStoredRatio = 0xFFFFFF;
 
     static constexpr std::string_view kBinMinNegative =
         "The Binary Minimum cannot be a negative number.";

@@ -258,6 +258,9 @@ TEST_F(CalibDialog, ValidationMessagesInOrder) {
          LowSetpoint},
         {A, 0, 0, "0", "100", "0", "5.000", "1", "12.5", std::string(kHighTooManyDigits),
          HighSetpoint},
+        // 0.0 to 999.9 over 10 counts needs a ratio of 65,533,446: three bytes hold 16,777,215.
+        {A, 0, 0, "0", "10", "0", "999.9", "100", "200",
+         "The Decimal to Binary ratio out of range.  Increase the Binary span.", BinaryMaximum},
         {A, 0, 0, "0", "255", "0", "100.0", "75", "25",
          "High Setpoint cannot be less than the Low Setpoint.", HighSetpoint},
         {A, 0, 0, "0", "255", "0", "100.0", "50", "50",
@@ -314,6 +317,8 @@ TEST_F(CalibDialog, AcceptedLimitsAndTheDecibel350Sensor) {
         {type::ForwardPower, 7, "65535", "0", "350.0", "25", "400"},
         {type::ForwardPower, 0, "65535", "0", "500.0", "25", "500"},
         {type::Analog, 0, "100", "0", "5.000", "1", "4.999"},
+        // A ratio of 16,383,361: still within three bytes.
+        {type::Analog, 0, "40", "0", "999.9", "100", "200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.decMax);
