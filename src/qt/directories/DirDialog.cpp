@@ -85,7 +85,6 @@ DirDialog::DirDialog(const LineEditBuffer& line, std::size_t directory, std::siz
     side->addWidget(del);
     side->addSpacing(12);
     auto* ok = plainButton("OK", "ok", this);
-    ok_ = ok;
     connect(ok, &QPushButton::clicked, this, &DirDialog::onOk);
     auto* cancel = plainButton("Cancel", "cancel", this);
     connect(cancel, &QPushButton::clicked, this, &DirDialog::reject);
@@ -96,18 +95,6 @@ DirDialog::DirDialog(const LineEditBuffer& line, std::size_t directory, std::siz
 
     refresh();
     focusPosition(0, true);
-    // OK is the default only while the focus is not in a value field, where Enter moves on.
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { ok_->setDefault(!isValueField(now)); });
-}
-
-bool DirDialog::isValueField(const QWidget* w) const {
-    for (const Row& row : rows_) {
-        if (row.value == w) {
-            return true;
-        }
-    }
-    return false;
 }
 
 QPushButton* DirDialog::commandButton(DirCommand command) const {
@@ -214,9 +201,9 @@ void DirDialog::reject() {
 
 void DirDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Ctrl+Enter accepts from anywhere; Enter in a value field moves on, elsewhere it is
-        // the default button, OK.
-        if ((event->modifiers() & Qt::ControlModifier) || !isValueField(focusWidget())) {
+        // Enter never accepts the line: it moves to the next position, wherever the focus is.
+        // Ctrl+Enter is the keyboard's OK, besides Space on the OK button.
+        if (event->modifiers() & Qt::ControlModifier) {
             onOk();
         } else {
             next();

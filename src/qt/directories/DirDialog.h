@@ -52,13 +52,11 @@ class DirDialog : public QDialog {
     void press(DirCommand command);
     void onDelete();
     void onOk();
-    bool isValueField(const QWidget* w) const;
 
     DirDialogBehaviour behaviour_;
     std::array<Row, kLineCommands> rows_{};
     std::vector<std::pair<DirCommand, QPushButton*>> buttons_;
     bool refreshing_ = false;
-    QPushButton* ok_ = nullptr;
 };
 
 }  // namespace vyl::qt

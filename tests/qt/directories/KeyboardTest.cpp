@@ -80,10 +80,12 @@ TEST_F(KeyboardOnly, DirectoryLineEnteredAndSaved) {
         EXPECT_EQ(dialog->valueField(1)->selectedText(), "000");
         type("10");
         key(Qt::Key_V, Qt::AltModifier);  // "&Voice"
-        // No value to type: the focus leaves the values, and Enter there is OK.
+        // No value to type: the focus leaves the values. Enter never accepts the line.
         ASSERT_TRUE(
             waitFor([&] { return QApplication::focusWidget() == dialog->positionButton(3); }));
         key(Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        key(Qt::Key_Return, Qt::ControlModifier);
         drove = true;
     });
     key(Qt::Key_Return);  // Edit Line
@@ -126,16 +128,21 @@ TEST_F(KeyboardOnly, LineEditorBoxesBelongToTheEditor) {
     ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &dialog; }));
     EXPECT_EQ(QApplication::focusWidget()->window(), &dialog);
 
-    // Ctrl+Enter accepts from a value field, where Enter only moves on.
+    // Enter only moves on, from a value field or from the OK button itself; Ctrl+Enter
+    // accepts.
     key(Qt::Key_D, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == dialog.valueField(0); }));
     EXPECT_FALSE(dialog.findChild<QPushButton*>("ok")->isDefault());
     type("5551234");
     key(Qt::Key_V, Qt::AltModifier);
-    ASSERT_TRUE(waitFor([&] { return dialog.findChild<QPushButton*>("ok")->isDefault(); }));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == dialog.positionButton(2); }));
     dialog.valueField(0)->setFocus();
     key(Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
+    dialog.findChild<QPushButton*>("ok")->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("ok")->isDefault());
     key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.result().confirmed);
