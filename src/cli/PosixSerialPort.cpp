@@ -1,6 +1,7 @@
 #include "cli/PosixSerialPort.h"
 
 #include "comms/Frames.h"
+#include "comms/LineDrain.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -124,7 +125,7 @@ bool PosixSerialPort::write(std::span<const std::uint8_t> bytes, std::int64_t de
             return false;
         }
     }
-    return done == bytes.size();
+    return done == bytes.size() && comms::WaitUntilSent(fd_, clock_, deadlineMs);
 }
 
 comms::ReadResult PosixSerialPort::readByte(std::uint8_t& byte, std::int64_t deadlineMs) {

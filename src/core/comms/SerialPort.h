@@ -25,7 +25,8 @@ class SerialPort {
     virtual bool isOpen() const = 0;
     // Changes the baud rate only, then empties the buffers.
     virtual bool setBaudRate(int baud) = 0;
-    // Hands every byte to the line; false when the deadline passed first or the port failed.
+    // Hands every byte to the line and waits until the driver has sent them; false when the
+    // deadline passed first or the port failed.
     virtual bool write(std::span<const std::uint8_t> bytes, std::int64_t deadlineMs) = 0;
     virtual ReadResult readByte(std::uint8_t& byte, std::int64_t deadlineMs) = 0;
     // Drops whatever is waiting in both directions.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "comms/LineDrain.h"
+
 namespace vyl::qt {
 
 namespace {
@@ -66,7 +68,7 @@ bool QtSerialPort::write(std::span<const std::uint8_t> bytes, std::int64_t deadl
             port_.clearError();
         }
     }
-    return true;
+    return comms::WaitUntilSent(static_cast<int>(port_.handle()), clock_, deadlineMs);
 }
 
 comms::ReadResult QtSerialPort::readByte(std::uint8_t& byte, std::int64_t deadlineMs) {
