@@ -779,7 +779,8 @@ ImportResult ImportJson(std::string_view textIn) {
     json doc;
     try {
         doc = json::parse(textIn.begin(), textIn.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only syntax: a number too large for any type ("1e999") is refused here too.
         return {std::nullopt, std::string("not valid JSON: ") + e.what()};
     }
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
@@ -859,17 +860,20 @@ RecordImportResult ImportRecordJson(BlockId block, std::string_view text) {
     if (!exchanged(block)) {
         return {std::nullopt, "not a record of the configuration"};
     }
+    json o;
+    try {
+        o = json::parse(text.begin(), text.end());
+    } catch (const json::exception& e) {
+        return {std::nullopt, std::string("not valid JSON: ") + e.what()};
+    }
     std::vector<std::uint8_t> record(blockInfo(block).recordSize, 0);
     try {
-        const json o = json::parse(text.begin(), text.end());
         if (block == BlockId::Directory) {
             const DirectoryRecord dir = importDirectory(o, "");
             std::copy(dir.begin(), dir.end(), record.begin());
         } else {
             importRecord(block, o, record, "");
         }
-    } catch (const json::parse_error& e) {
-        return {std::nullopt, std::string("not valid JSON: ") + e.what()};
     } catch (const Failed& f) {
         return {std::nullopt, failureText(f)};
     } catch (const json::exception& e) {

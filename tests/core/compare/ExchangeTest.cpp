@@ -163,6 +163,7 @@ TEST(Exchange, RecordsAloneMatchTheDocument) {
     }
     EXPECT_EQ(ImportRecordJson(BlockId::Group, "{}").error, "groupName: missing");
     EXPECT_TRUE(ImportRecordJson(BlockId::Point, "{").error.starts_with("not valid JSON: "));
+    EXPECT_TRUE(ImportRecordJson(BlockId::Point, "[1e999]").error.starts_with("not valid JSON: "));
     EXPECT_EQ(ImportRecordJson(static_cast<BlockId>(9), "{}").error,
               "not a record of the configuration");
 }
@@ -267,6 +268,8 @@ TEST(Exchange, FormatAndVersionAreChecked) {
          "version 2 of the configuration format is not known; this program reads version 1"},
         {"format", other.dump(), "not a VYL configuration: \"format\" must be"},
         {"not json", "{\"format\": ", "not valid JSON"},
+        // A number beyond every type is refused, not thrown out of the reader.
+        {"huge number", "{\"format\": 5e2569}", "not valid JSON"},
         {"array", "[]", "not a VYL configuration"},
     };
     for (const auto& c : cases) {
