@@ -355,7 +355,7 @@ bool PgmDialogBehaviour::recordVoices() {
             break;
         }
         if (link_.ReceiveFrame(code::Recording)) {
-            failures = 0;
+            // Misses count over the whole session, not only in a row.
             showing = !showing;
             progress_.setStatus(showing ? str(text::Recording) : std::string());
             link_.Wait(2000);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "CommsRig.h"
 
 namespace vyl::test {
@@ -167,6 +169,61 @@ TEST(RecordVoices, PollsUntilTheUnitStopsRecording) {
     EXPECT_EQ(rig.pgm.programStatus(), "Recording session ended.");
     // Polls every two seconds through the seven seconds of recording.
     EXPECT_EQ(rig.unit.seen.highCommands[comms::code::LinkRequest], 1 + 4 + 3 + 1);
+}
+
+// Passes everything through, except that the unit's answers to the chosen record-mode polls
+// never arrive.
+class LostPollAnswers : public comms::SerialPort {
+  public:
+    LostPollAnswers(comms::SerialPort& line, std::set<int> lost) : line_(line), lost_(lost) {}
+    bool open(const std::string& device, std::string& error) override {
+        return line_.open(device, error);
+    }
+    void close() override { line_.close(); }
+    bool isOpen() const override { return line_.isOpen(); }
+    bool setBaudRate(int baud) override { return line_.setBaudRate(baud); }
+    bool write(std::span<const std::uint8_t> bytes, std::int64_t deadlineMs) override {
+        if (bytes.size() >= 3 && bytes[2] == comms::code::RecordVoices) {
+            recording_ = true;
+        }
+        if (recording_ && bytes.size() >= 3 && bytes[2] == comms::code::LinkRequest) {
+            hiding_ = lost_.contains(++polls_);
+        }
+        return line_.write(bytes, deadlineMs);
+    }
+    comms::ReadResult readByte(std::uint8_t& byte, std::int64_t deadlineMs) override {
+        const comms::ReadResult r = line_.readByte(byte, deadlineMs);
+        if (hiding_ && r == comms::ReadResult::Byte) {
+            std::uint8_t rest = 0;
+            while (line_.readByte(rest, deadlineMs) == comms::ReadResult::Byte) {
+            }
+            return comms::ReadResult::Timeout;
+        }
+        return r;
+    }
+    void purge() override { line_.purge(); }
+
+  private:
+    comms::SerialPort& line_;
+    std::set<int> lost_;
+    int polls_ = 0;
+    bool recording_ = false;
+    bool hiding_ = false;
+};
+
+// The misses add up over the whole session: the third ends it, though answers came between.
+TEST(RecordVoices, ThreeMissedPollsInAllEndTheSession) {
+    sim::UnitOptions o;
+    o.recordMs = 60'000;
+    CommsRig rig(o);
+    // Every other poll of record mode goes unanswered, from the second on.
+    LostPollAnswers port(rig.line, {2, 4, 6});
+    comms::PgmDialogBehaviour pgm(
+        rig.ws, {rig.prompter, rig.chooser, rig.files, rig.clock, port, rig.progress},
+        comms::PortMap::Defaults());
+    ASSERT_TRUE(pgm.RecordVoices());
+    EXPECT_EQ(rig.progress.with("status:").back(), "status:Recording session ended.");
+    EXPECT_LT(rig.clock.nowMs(), 30'000);
 }
 
 }  // namespace
