@@ -31,7 +31,7 @@ struct PortMap {
     }
     // "COM 1", as the list names it.
     static std::string name(std::size_t index);
-    // "COM 1  (/dev/ttyS0)", as the list shows it.
+    // "COM 1  (/dev/ttyS0)": the name with the device it stands for here.
     std::string label(std::size_t index) const;
 };
 

@@ -147,10 +147,21 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
     const comms::PortMap map = comms::PortMap::Load(services_.files);
     ports_ = new QComboBox(this);
     ports_->setObjectName("ports");
+    // The entries are the unit's own port names; the device each stands for here (VYL.ports)
+    // is shown beside the list and as the entry's tip.
     for (std::size_t p = 0; p < map.devices.size(); ++p) {
-        ports_->addItem(QString::fromStdString(map.label(p)));
+        ports_->addItem(QString::fromStdString(comms::PortMap::name(p)));
+        ports_->setItemData(static_cast<int>(p), QString::fromStdString(map.device(p)),
+                            Qt::ToolTipRole);
     }
     ports_->setCurrentIndex(static_cast<int>(services_.workspace.settings.portIndex()));
+    auto* device = new QLabel(this);
+    device->setObjectName("portDevice");
+    const auto showDevice = [this, device](int index) {
+        device->setText(ports_->itemData(index, Qt::ToolTipRole).toString());
+    };
+    showDevice(ports_->currentIndex());
+    connect(ports_, qOverload<int>(&QComboBox::currentIndexChanged), device, showDevice);
     auto* portLabel = new QLabel(tr("&Port:"), this);
     portLabel->setBuddy(ports_);
 
@@ -166,7 +177,8 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
 
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(portLabel);
-    portRow->addWidget(ports_, 1);
+    portRow->addWidget(ports_);
+    portRow->addWidget(device, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(portRow);

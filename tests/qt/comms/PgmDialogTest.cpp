@@ -73,7 +73,8 @@ TEST_F(Program, WritesAndReadsOnTheWorker) {
     ASSERT_NE(ports, nullptr);
     EXPECT_EQ(ports->count(), 8);
     EXPECT_EQ(ports->currentIndex(), 2);
-    EXPECT_EQ(ports->itemText(2), "COM 3  (/tmp/unit-pty)");
+    EXPECT_EQ(ports->itemText(2), "COM 3");
+    EXPECT_EQ(dialog.findChild<QLabel*>("portDevice")->text(), "/tmp/unit-pty");
 
     QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
     prompter.answers = {Answer::No};  // no look at the summary first
