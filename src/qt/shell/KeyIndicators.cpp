@@ -79,8 +79,11 @@ bool KeyIndicators::eventFilter(QObject* watched, QEvent* event) {
                 break;
         }
     }
-    // The server's word, where there is one, over the toggles above.
-    readLocks();
+    // The server's word, where there is one, over the toggles above; asked only when a lock
+    // key went, so that typing costs no round trips to the server.
+    if (key->key() == Qt::Key_CapsLock || key->key() == Qt::Key_NumLock) {
+        readLocks();
+    }
     show();
 
     if (type == QEvent::KeyPress && overtype_) {
