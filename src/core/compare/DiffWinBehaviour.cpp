@@ -4,21 +4,6 @@
 
 namespace vyl::compare {
 
-std::string_view ReadStoredDataFile(FileStore& files, const std::string& name, ConfigImage& image) {
-    if (!HasDatExtension(name)) {
-        return kNeedsDatExtension;
-    }
-    auto bytes = files.read(name, ConfigImage::kSize + 1);
-    if (!bytes) {
-        return kCannotOpenFile;
-    }
-    if (bytes->size() != ConfigImage::kSize) {
-        return kWrongSize;
-    }
-    std::copy(bytes->begin(), bytes->end(), image.fileBytes().begin());
-    return {};
-}
-
 DiffWinBehaviour::DiffWinBehaviour(std::string caption, std::string heading,
                                    std::vector<Difference> diffs)
     : caption_(std::move(caption)), heading_(std::move(heading)), diffs_(std::move(diffs)) {}

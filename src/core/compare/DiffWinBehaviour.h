@@ -15,9 +15,7 @@
 
 namespace vyl::compare {
 
-// A data file's bytes as they stand: Open's checks (extension, size) without its repair, so
-// that what is compared or exported is what the file holds. Empty, or the message of Open.
-std::string_view ReadStoredDataFile(FileStore& files, const std::string& name, ConfigImage& image);
+using vyl::ReadStoredDataFile;
 
 class DiffWinBehaviour {
   public:

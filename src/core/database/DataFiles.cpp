@@ -20,6 +20,14 @@ bool HasDatExtension(std::string_view name) {
 }
 
 std::string_view ReadDataFile(FileStore& files, const std::string& name, ConfigImage& image) {
+    const std::string_view error = ReadStoredDataFile(files, name, image);
+    if (error.empty()) {
+        NormaliseImage(image);
+    }
+    return error;
+}
+
+std::string_view ReadStoredDataFile(FileStore& files, const std::string& name, ConfigImage& image) {
     if (!HasDatExtension(name)) {
         return kNeedsDatExtension;
     }
@@ -32,7 +40,6 @@ std::string_view ReadDataFile(FileStore& files, const std::string& name, ConfigI
         return kWrongSize;
     }
     std::copy(bytes->begin(), bytes->end(), image.fileBytes().begin());
-    NormaliseImage(image);
     return {};
 }
 

@@ -52,6 +52,9 @@ bool HasDatExtension(std::string_view name);
 // on success the image is replaced by the file put through NormaliseImage. On failure the
 // image is untouched and the message text (one of the constants above) is returned.
 std::string_view ReadDataFile(FileStore& files, const std::string& name, ConfigImage& image);
+// The same checks without the repair, so that what is compared or exported is what the file
+// holds.
+std::string_view ReadStoredDataFile(FileStore& files, const std::string& name, ConfigImage& image);
 
 // The file chooser settings shared by Open and Save As.
 FileRequest DataFileRequest(FileRequest::Mode mode, const std::string& initialName);
