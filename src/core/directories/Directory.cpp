@@ -1,6 +1,7 @@
 #include "directories/Directory.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "directories/DigitCoding.h"
@@ -33,6 +34,16 @@ constexpr CommandInfo kCommands[] = {
 };
 
 constexpr CommandInfo kFiveToneU = {FiveToneU, "", "", 0, Plain, ""};
+
+// Every stored directory byte is looked up, in listings and checks alike.
+constexpr auto kCommandOfByte = [] {
+    std::array<const CommandInfo*, 256> table{};
+    for (const CommandInfo& info : kCommands) {
+        table[static_cast<std::uint8_t>(info.command)] = &info;
+    }
+    table[static_cast<std::uint8_t>(FiveToneU)] = &kFiveToneU;
+    return table;
+}();
 
 std::string encodeWith(ArgumentCoding coding, std::string_view text) {
     switch (coding) {
@@ -83,12 +94,7 @@ std::span<const CommandInfo> DirCommands() {
 }
 
 const CommandInfo* FindDirCommand(DirCommand c) {
-    if (c == FiveToneU) {
-        return &kFiveToneU;
-    }
-    auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
-                           [c](const CommandInfo& i) { return i.command == c; });
-    return it == std::end(kCommands) ? nullptr : &*it;
+    return kCommandOfByte[static_cast<std::uint8_t>(c)];
 }
 
 bool IsCommandLetter(std::uint8_t byte) {
