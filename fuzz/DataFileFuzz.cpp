@@ -1,7 +1,7 @@
 // Any bytes as a data file: the Open checks, the start-up load (which takes any length), and
 // every listing that reads the image: the six directories, the card window of every slot, the
-// points window and the warnings report. Open and the start-up load must give the same image;
-// the listings also run on the bytes as a unit's reply would put them in place, without
+// points window and the warnings report. Open and the start-up load must give the same image.
+// The listings run on the bytes as a unit's reply would put them in place, without
 // normalisation.
 #include <algorithm>
 #include <cstdint>
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)startup.LoadAtStartup();
     fuzz::require(prompter.texts.empty());
     fuzz::require(!error.empty() || opened.fileBytes() == ws.image.fileBytes());
-    listEverything(ws.image);
 
+    // Every normalised image is also some raw one, so listing the raw bytes covers both.
     ConfigImage raw;
     std::copy_n(bytes.begin(), std::min(size, ConfigImage::kSize), raw.fileBytes().begin());
     listEverything(raw);

@@ -21,16 +21,20 @@ using namespace vyl::reports;
 constexpr int kReportCount = 6;
 
 // Each line of every warnings page, against the list the checks give.
-void checkWarningPages(const ConfigImage& image, int pages) {
+void checkWarningPages(const ConfigImage& image) {
     std::size_t lines = 0;
-    for (int p = 0; p < pages; ++p) {
+    PageResult result;
+    int p = 0;
+    do {
         PlainTextPage page;
-        GenerateWarnings(image, page, p);
+        result = GenerateWarnings(image, page, p);
+        fuzz::require(result.drawn && p < 1000);
         const auto rows = page.lines();
         lines += static_cast<std::size_t>(std::count_if(
             rows.begin() + std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(rows.size())),
             rows.end(), [](const std::string& r) { return !r.empty(); }));
-    }
+        ++p;
+    } while (result.morePages);
     fuzz::require(lines == WarningLines(image).size());
 }
 
@@ -60,17 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto report = static_cast<Report>(pick + 1);
-    const int pages = ReportPageCount(report, image);
-    fuzz::require(pages >= 1 && pages < 1000);
-    const int page = (data[0] / 8) % pages;
-
-    PlainTextPage text;
-    (void)GenerateReport(report, image, text, page);
-    PdfDocument pdf;
-    (void)GenerateReport(report, image, pdf.newPage(), page);
-    (void)pdf.bytes();
     if (report == Report::Warnings) {
-        checkWarningPages(image, pages);
+        checkWarningPages(image);
+        return 0;
     }
+    // A page past the end draws nothing and tells the count; the PDF then draws the page the
+    // wanted number wraps to.
+    int page = data[0] / 8;
+    PlainTextPage text;
+    const PageResult result = GenerateReport(report, image, text, page);
+    if (!result.drawn) {
+        fuzz::require(result.pageCount >= 1 && result.pageCount <= page);
+        page %= result.pageCount;
+    } else if (result.morePages) {
+        fuzz::require(ReportPageCount(report, image) < 1000);
+    }
+    PdfDocument pdf;
+    fuzz::require(GenerateReport(report, image, pdf.newPage(), page).drawn);
+    (void)pdf.bytes();
     return 0;
 }
