@@ -60,7 +60,9 @@ StartupFlags DataFiles::LoadAtStartup(const std::string& dataFile) {
         std::copy(bytes->begin(), bytes->end(), ws_.settings.bytes.begin());
     } else {
         flags.settingsDefault = true;
-        bool written = files_.write(cfg, ws_.settings.bytes);
+        // A file that is there but cannot be read is kept: creating the default over it would
+        // lose it, so it counts as a default that could not be created.
+        bool written = !files_.exists(cfg) && files_.write(cfg, ws_.settings.bytes);
         ws_.dataChanged = false;
         if (!written) {
             prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
@@ -90,7 +92,7 @@ StartupFlags DataFiles::LoadAtStartup(const std::string& dataFile) {
     } else {
         flags.dataDefault = true;
         ws_.image = StartupDefaultImage();
-        bool written = files_.write(dat, ws_.image.fileBytes());
+        bool written = !files_.exists(dat) && files_.write(dat, ws_.image.fileBytes());
         ws_.dataChanged = false;
         if (!written) {
             prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));

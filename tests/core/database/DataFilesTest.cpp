@@ -268,6 +268,22 @@ TEST_F(DataFilesFixture, StartupThatCannotCreateTheDefaultsSaysSoAtOnce) {
     EXPECT_EQ(ws.image, StartupDefaultImage());
 }
 
+TEST_F(DataFilesFixture, StartupKeepsFilesThatAreThereButCannotBeRead) {
+    const std::vector<std::uint8_t> cfg(16, 7);
+    const auto dat = bytesOf(sample());
+    files.files = {{"VYL.cfg", cfg}, {"VYL.dat", dat}};
+    files.unreadable = {"VYL.cfg", "VYL.dat"};
+    auto flags = df.LoadAtStartup();
+    EXPECT_TRUE(files.writes.empty());
+    EXPECT_EQ(files.files["VYL.cfg"], cfg);
+    EXPECT_EQ(files.files["VYL.dat"], dat);
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{" CANNOT OPEN FILE ", " CANNOT OPEN FILE "}));
+    EXPECT_TRUE(flags.settingsDefault);
+    EXPECT_TRUE(flags.dataDefault);
+    EXPECT_EQ(ws.image, StartupDefaultImage());
+}
+
 TEST_F(DataFilesFixture, WriteSettingsFailureIsReported) {
     files.unwritable.insert("VYL.cfg");
     EXPECT_FALSE(df.WriteSettings());
