@@ -165,23 +165,36 @@ QAction* MainFrame::toolbarButton(int id) const {
 }
 
 HelpWindow* MainFrame::helpWindow() {
-    if (help_.isNull()) {
-        help_ = new HelpWindow(nullptr);
-        help_->setWindowIcon(applicationIcon());
+    HelpWindow* help = nullptr;
+    // While a dialog is up every other window is blocked, so help asked for from it opens in
+    // a window of the dialog's own that goes with it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != help_) {
+        help = modal->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        if (help == nullptr) {
+            help = new HelpWindow(modal);
+            help->setWindowFlag(Qt::Window);
+            help->setWindowIcon(applicationIcon());
+        }
+    } else {
+        if (help_.isNull()) {
+            help_ = new HelpWindow(nullptr);
+            help_->setWindowIcon(applicationIcon());
+        }
+        help = help_.data();
     }
-    if (!help_->isVisible()) {
+    if (!help->isVisible()) {
         // Centred on the frame below its menu and toolbar, which stay in view.
         const QRect frame = frameGeometry();
         const int top = centralWidget()->mapToGlobal(QPoint(0, 0)).y();
-        const QSize size = help_->sizeHint()
+        const QSize size = help->sizeHint()
                                .expandedTo({480, 360})
                                .boundedTo({std::max(frame.width() * 2 / 3, 320),
                                            std::max(frame.bottom() - top - 20, 240)});
-        help_->resize(size);
-        help_->move(frame.center().x() - size.width() / 2,
-                    std::max(top + 10, frame.center().y() - size.height() / 2));
+        help->resize(size);
+        help->move(frame.center().x() - size.width() / 2,
+                   std::max(top + 10, frame.center().y() - size.height() / 2));
     }
-    return help_.data();
+    return help;
 }
 
 void MainFrame::onCommand(int id) {
@@ -252,9 +265,13 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    // Only keys meant for this frame or its menus; dialogs have their own.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || (widget->window() != this && !qobject_cast<QMenu*>(widget))) {
+    if (widget == nullptr) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    // F1 is the program's in every window, dialogs included; other keys only in this frame
+    // and its menus.
+    if (key->key() != Qt::Key_F1 && widget->window() != this && !qobject_cast<QMenu*>(widget)) {
         return QMainWindow::eventFilter(watched, event);
     }
     if (key->key() == Qt::Key_F1) {

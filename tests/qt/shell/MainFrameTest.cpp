@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -170,6 +172,33 @@ TEST_F(Frame, ShiftF1ThenACommandShowsItsTopicInsteadOfRunningIt) {
     QTest::keyClick(frame.get(), Qt::Key_F1);
     EXPECT_EQ(frame->helpWindow()->currentPage(), QUrl("qrc:/help/contents.html"));
     EXPECT_TRUE(frame->helpWindow()->isVisible());
+}
+
+TEST_F(Frame, F1InADialogOpensHelpThatTheDialogDoesNotBlock) {
+    open();
+    QDialog dialog(frame.get());
+    auto* field = new QLineEdit(&dialog);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    field->setFocus();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+
+    QTest::keyClick(field, Qt::Key_F1);
+    auto* help = dialog.findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_EQ(help->currentPage(), QUrl("qrc:/help/contents.html"));
+    QTest::keyClick(field, Qt::Key_F1);
+    EXPECT_EQ(dialog.findChildren<HelpWindow*>().size(), 1);
+
+    QTest::keyClick(field, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(frame->behaviour().InContextHelp());
+    // Esc still belongs to the dialog.
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    QTest::keyClick(frame.get(), Qt::Key_Escape);
+    EXPECT_FALSE(frame->behaviour().InContextHelp());
 }
 
 TEST(AboutBox, ShowsTheBuiltInValues) {
