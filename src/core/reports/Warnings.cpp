@@ -239,21 +239,15 @@ void directoryChecks(const ConfigImage& image, const Emit& emit) {
                 emit(lineLabel(d, c.line) + m);
             }
         }
-        // TAP count, then Dial and TAP order, line by line.
-        std::size_t lineCount = 0;
-        for (std::size_t i = 0; i < text.size() && text[i] != 0; ++i) {
-            lineCount += text[i] == '&' ? 1u : 0u;
-        }
-        if (!commands.empty()) {
-            lineCount = std::max(lineCount, commands.back().line + 1);
-        }
-        // Here every command letter counts, the Auto Ack letter inside an argument too.
-        std::vector<std::vector<char>> lines(lineCount);
-        for (std::size_t i = 0, l = 0; i < text.size() && text[i] != 0 && l < lineCount; ++i) {
-            if (text[i] == '&') {
-                ++l;
-            } else if (IsCommandLetter(text[i])) {
-                lines[l].push_back(static_cast<char>(text[i]));
+        // TAP count, then Dial and TAP order, line by line. Lines are counted over the whole
+        // record, past the terminating zero too, and every command letter counts, the Auto
+        // Ack letter inside an argument as well.
+        std::vector<std::vector<char>> lines(1);
+        for (const std::uint8_t byte : text) {
+            if (byte == '&') {
+                lines.emplace_back();
+            } else if (IsCommandLetter(byte)) {
+                lines.back().push_back(static_cast<char>(byte));
             }
         }
         for (std::size_t l = 0; l < lines.size(); ++l) {

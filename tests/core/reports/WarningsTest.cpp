@@ -201,6 +201,13 @@ const Case kCases[] = {
     {"order starts afresh on each line",
      [](ConfigImage& im) { dirA(im, kDial + "&" + kTapCode + "V&"); },
      {}},
+    {"old lines past the terminating zero are counted and ordered too",
+     [](ConfigImage& im) {
+         dirA(im, "V&" + std::string(1, '\0') + kDial + kTapCode + kTapCode + "&" + kDial + "V" +
+                      kTapCode + "&");
+     },
+     {"Directory A, Line 2 contains 2 TAP paging commands.",
+      "Directory A, Line 3 has 1 command between the Dial and TAP commands."}},
 };
 
 TEST(Warnings, EveryCheckAndText) {
