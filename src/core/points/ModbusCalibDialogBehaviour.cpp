@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "points/CalibDialogBehaviour.h"
+
 namespace vyl::points {
 
 namespace {
@@ -135,6 +137,11 @@ std::optional<EditorOutcome> ModbusCalibDialogBehaviour::check() {
     }
     if (auto f = CheckScaleCodeDigits(t, prompter_)) {
         return f;
+    }
+    // The typed ratio is within its limit, but the stored one is scaled by the decimal places
+    // and must still fit the record's three bytes.
+    if (working_.ratio > CalibDialogBehaviour::kMaxStoredRatio) {
+        return fail(std::string(kRatioOutOfRange), BinaryMaximum);
     }
     return CheckSetpointOrder(t, working_.hysteresisPercentage, prompter_);
 }

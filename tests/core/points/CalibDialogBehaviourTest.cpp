@@ -551,6 +551,9 @@ TEST_F(ModbusCalib, ValidationMessagesInOrder) {
         {true, "-32768", "32767", "-1.0", "1.0", "-0.5", "5",
          "High Setpoint is too large.  It must be less than +1.000", HighSetpoint},
         {false, "0", "100", "0", "5.000", "12.5", "1", std::string(kLowTooManyDigits), LowSetpoint},
+        // Typed ratio 327,680, stored at two places 32,768,000: beyond the record's three bytes.
+        {false, "0", "10", "0.00", "50.00", "10", "40", std::string(B::kRatioOutOfRange),
+         BinaryMaximum},
         {false, "0", "65535", "0.0", "100.0", "75", "25",
          "High Setpoint cannot be less than the Low Setpoint.", HighSetpoint},
         {false, "0", "65535", "0.0", "100.0", "50", "50.5",
