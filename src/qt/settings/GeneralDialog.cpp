@@ -127,10 +127,24 @@ GeneralDialog::GeneralDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
     layout->addWidget(buttons);
 
     // Tab through the fields in the order they are laid out.
-    QWidget* order[] = {siteName_,     tempAckTime_,    accessCode_,  radioWarmup_,
-                        rings_,        controlCode_,    tapPassword_, security_->button(0),
-                        busyHigh,      printerEnabled_, printerBaud_, dialToneDetect_,
-                        toneDialling_, announceNewOnly_};
+    // Every radio button is in the chain; Tab still stops once per group, on its checked one.
+    QWidget* order[] = {siteName_,
+                        tempAckTime_,
+                        accessCode_,
+                        radioWarmup_,
+                        rings_,
+                        controlCode_,
+                        tapPassword_,
+                        security_->button(0),
+                        security_->button(1),
+                        security_->button(2),
+                        busyHigh,
+                        busyLow,
+                        printerEnabled_,
+                        printerBaud_,
+                        dialToneDetect_,
+                        toneDialling_,
+                        announceNewOnly_};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }

@@ -11,12 +11,14 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "FrameFixture.h"
 #include "database/CreateData.h"
 #include "settings/GeneralDialog.h"
 #include "settings/GroupDialog.h"
 #include "settings/PLCDialog.h"
 #include "settings/ShiftDialog.h"
 #include "shell/MainFrame.h"
+#include "shell/RadioFocus.h"
 
 namespace vyl::qt {
 namespace {
@@ -122,6 +124,35 @@ TEST_F(SettingsDialogs, GeneralErrorKeepsTheDialogOpenOnTheField) {
     EXPECT_EQ(prompter.discardSubjects, std::vector<std::string>{"General"});
     EXPECT_EQ(ws.image, before);
     EXPECT_FALSE(ws.dataChanged);
+}
+
+TEST_F(SettingsDialogs, GeneralTabReachesEveryControlWhicheverRadioButtonsAreChecked) {
+    RadioFocus radioFocus;
+    qApp->installEventFilter(&radioFocus);
+    ws.image.general().set(general::SecurityLevel, 2);
+    ws.image.general().set(general::SquelchPolarity, 0);
+    GeneralDialog dialog(ws, prompter);
+    dialog.show();
+    ASSERT_TRUE(test::activate(&dialog));
+    child<QLineEdit>(&dialog, "tapPassword")->setFocus(Qt::TabFocusReason);
+
+    auto walk = [&](Qt::Key key) {
+        std::vector<std::string> names;
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key,
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            names.push_back(QApplication::focusWidget()->objectName().toStdString());
+        }
+        return names;
+    };
+    EXPECT_EQ(walk(Qt::Key_Tab),
+              (std::vector<std::string>{"security2", "busyLow", "printerEnabled", "printerBaud",
+                                        "dialToneDetect", "toneDialling", "announceNewOnly"}));
+    EXPECT_EQ(walk(Qt::Key_Backtab),
+              (std::vector<std::string>{"toneDialling", "dialToneDetect", "printerBaud",
+                                        "printerEnabled", "busyLow", "security2", "tapPassword"}));
+    qApp->removeEventFilter(&radioFocus);
+    dialog.reject();
 }
 
 TEST_F(SettingsDialogs, ShiftDialogFromGeneralShowsAndWritesTheSchedule) {
