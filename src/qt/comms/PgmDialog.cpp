@@ -118,16 +118,18 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
     auto* grid = new QGridLayout;
     int i = 0;
     for (const auto& d : defs) {
+        // Enter on a focused operation button runs it; elsewhere Enter means OK.
         auto* b = new QPushButton(QString::fromUtf8(d.text), this);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, op = d.op] { clickOperation(op); });
+        connect(b, &QPushButton::clicked, this, [this, b, op = d.op] {
+            lastOperation_ = b;
+            clickOperation(op);
+        });
         grid->addWidget(b, i / 2, i % 2);
         buttons_ << b;
         ++i;
     }
     auto* logButton = new QPushButton(tr("Operation &Log..."), this);
     logButton->setObjectName("operationLog");
-    logButton->setAutoDefault(false);
     connect(logButton, &QPushButton::clicked, this, [this] {
         OperationLogWindow window(services_.files, this);
         window.exec();
@@ -173,6 +175,7 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    box->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons_ << box->button(QDialogButtonBox::Ok) << box->button(QDialogButtonBox::Cancel);
 
     auto* portRow = new QHBoxLayout;
@@ -349,6 +352,10 @@ void PgmDialog::onFinished(bool ok) {
     onCloseProgress();
     busy_ = false;
     setControlsEnabled(true);
+    // The buttons were disabled while it ran; the keyboard goes back to the one that started it.
+    if (lastOperation_ != nullptr) {
+        lastOperation_->setFocus(Qt::OtherFocusReason);
+    }
     emit operationFinished(ok);
 }
 

@@ -87,6 +87,7 @@ class PgmDialog : public QDialog {
     std::unique_ptr<Bridge> bridge_;
     std::unique_ptr<comms::PgmDialogBehaviour> behaviour_;
     QPointer<TransferProgress> progress_;
+    QPointer<QPushButton> lastOperation_;
     QList<QPushButton*> buttons_;
     QComboBox* ports_ = nullptr;
     QCheckBox* verifyAfterWrite_ = nullptr;

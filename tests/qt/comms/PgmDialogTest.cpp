@@ -86,10 +86,18 @@ TEST_F(Program, WritesAndReadsOnTheWorker) {
     EXPECT_EQ(line->openedDevice, "/tmp/unit-pty");
     QTRY_COMPARE(dialog.statusText(), QString("Database transferred to the VYL"));
 
+    // From the keyboard: Enter on a focused operation button runs it rather than OK, and the
+    // focus comes back to that button when the operation ends.
     unit.database.general().set(general::SiteName, "FROM THE UNIT");
-    QTest::mouseClick(button(&dialog, "&Read from VYL"), Qt::LeftButton);
+    dialog.show();
+    auto* read = button(&dialog, "&Read from VYL");
+    read->setFocus();
+    QTest::keyClick(read, Qt::Key_Return);
+    EXPECT_TRUE(dialog.busy());
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), read);
     EXPECT_EQ(ws.image.general().get(general::SiteName), "FROM THE UNIT   ");
     EXPECT_FALSE(ws.dataChanged);
     QTRY_COMPARE(dialog.statusText(), QString("Configuration data read from the VYL"));
