@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "settings/FieldWidgets.h"
+#include "shell/TitleWidth.h"
 
 namespace vyl::qt {
 
@@ -119,6 +120,8 @@ CardDialog::CardDialog(CardDialogBehaviour& behaviour, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &CardDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CardDialog::reject);
     layout_->addWidget(buttons);
+    // The size is fixed by the layout, so the caption's width has to come through it.
+    layout_->addStrut(TitleWidth(this));
     layout_->setSizeConstraint(QLayout::SetFixedSize);
 
     showFields();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "settings/FieldWidgets.h"
+#include "shell/TitleWidth.h"
 
 namespace vyl::qt {
 
@@ -37,8 +38,8 @@ HardwareDialog::HardwareDialog(Workspace& ws, Prompter& prompter, std::size_t ch
         auto* rowLabel = new QLabel(rowText(behaviour_.RowLabel(pos)), this);
         rowLabel->setBuddy(list);
         auto* button = new QPushButton("Summary", this);
+        // Enter on a focused Summary button opens that slot's card; elsewhere Enter means OK.
         button->setObjectName(QString("slotButton%1").arg(pos));
-        button->setAutoDefault(false);
         grid->addWidget(rowLabel, row, 0);
         grid->addWidget(list, row, 1);
         grid->addWidget(button, row, 2);
@@ -54,16 +55,18 @@ HardwareDialog::HardwareDialog(Workspace& ws, Prompter& prompter, std::size_t ch
     if (behaviour_.HasProcessor()) {
         processor_ = new QPushButton("&PROCESSOR", this);
         processor_->setObjectName("processor");
-        processor_->setAutoDefault(false);
         connect(processor_, &QPushButton::clicked, this, &HardwareDialog::openProcessor);
         layout->addWidget(processor_, 0, Qt::AlignLeft);
     }
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->button(QDialogButtonBox::Ok)->setObjectName("ok");
+    box->button(QDialogButtonBox::Ok)->setDefault(true);
     box->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     connect(box, &QDialogButtonBox::accepted, this, &HardwareDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &HardwareDialog::reject);
     layout->addWidget(box);
+    // The size is fixed by the layout, so the caption's width has to come through it.
+    layout->addStrut(TitleWidth(this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     lists_[0]->setFocus();
 }
@@ -74,17 +77,19 @@ void HardwareDialog::cardTypeChosen(std::size_t position, int choice) {
 }
 
 void HardwareDialog::openCard(std::size_t position) {
-    showCardWindow([this, position](hardware::PortDialogRunner& runner) {
+    showCardWindow(buttons_[position], [this, position](hardware::PortDialogRunner& runner) {
         return behaviour_.OpenCard(position, runner);
     });
 }
 
 void HardwareDialog::openProcessor() {
-    showCardWindow(
-        [this](hardware::PortDialogRunner& runner) { return behaviour_.OpenProcessor(runner); });
+    showCardWindow(processor_, [this](hardware::PortDialogRunner& runner) {
+        return behaviour_.OpenProcessor(runner);
+    });
 }
 
-void HardwareDialog::showCardWindow(const HardwareWin::BehaviourFactory& make) {
+void HardwareDialog::showCardWindow(QPushButton* opener,
+                                    const HardwareWin::BehaviourFactory& make) {
     if (!cardWindow_.isNull()) {
         return;
     }
@@ -97,10 +102,15 @@ void HardwareDialog::showCardWindow(const HardwareWin::BehaviourFactory& make) {
         win->setPortDialogHook(hook_);
     }
     cardWindow_ = win;
-    connect(win, &HardwareWin::closed, this, [this] {
+    connect(win, &HardwareWin::closed, this, [this, opener = QPointer<QPushButton>(opener)] {
         refreshButtons();
         activateWindow();
-        setFocus();
+        // The keyboard goes back to the button that opened the card.
+        if (opener != nullptr && opener->isEnabled()) {
+            opener->setFocus(Qt::OtherFocusReason);
+        } else {
+            setFocus();
+        }
     });
     refreshButtons();
     win->show();

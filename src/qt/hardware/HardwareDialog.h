@@ -38,7 +38,8 @@ class HardwareDialog : public QDialog {
 
   private:
     void cardTypeChosen(std::size_t position, int choice);
-    void showCardWindow(const HardwareWin::BehaviourFactory& make);
+    // opener: the button the keyboard goes back to when the card window closes.
+    void showCardWindow(QPushButton* opener, const HardwareWin::BehaviourFactory& make);
     void refreshButtons();
     // A card window still open closes (as cancelled) first; false when it stays open.
     bool closeCardWindow();

@@ -86,7 +86,10 @@ TEST_F(HardwareViews, PickACardOpenItsWindowEditAPortAndSave) {
         port.checked = true;
         EXPECT_TRUE(port.Ok().close);
     });
-    QTest::mouseClick(dialog.slotButton(2), Qt::LeftButton);
+    // Enter on the focused Summary button opens the card rather than accepting the dialog.
+    dialog.slotButton(2)->setFocus();
+    QTest::keyClick(dialog.slotButton(2), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
     HardwareWin* win = dialog.cardWindow();
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->windowTitle(), "SLOT 3 - RELAY OUTPUT CARD");
@@ -122,6 +125,7 @@ TEST_F(HardwareViews, PickACardOpenItsWindowEditAPortAndSave) {
     ASSERT_TRUE(waitFor([&] { return dialog.cardWindow() == nullptr; }));
     EXPECT_TRUE(dialog.slotButton(0)->isEnabled());
     EXPECT_TRUE(dialog.slotList(2)->isEnabled());
+    EXPECT_EQ(dialog.focusWidget(), dialog.slotButton(2));
     EXPECT_EQ(dialog.behaviour().Copy().slotPorts(2)[1].portOptions, 1);
 
     dialog.accept();
@@ -249,10 +253,12 @@ TEST_F(HardwareViews, RfDialogEnablesTheSinclairRangeWithASinclairSensor) {
     ASSERT_NE(full, nullptr);
     EXPECT_FALSE(full->isEnabled());
     EXPECT_TRUE(dialog.findChild<QRadioButton*>("ptt1")->isChecked());
-    QTest::mouseClick(dialog.findChild<QRadioButton*>("sensor3"), Qt::LeftButton);
+    // On the button's text: a radio button wider than its text takes clicks only there.
+    const QPoint onText(8, 8);
+    QTest::mouseClick(dialog.findChild<QRadioButton*>("sensor3"), Qt::LeftButton, {}, onText);
     EXPECT_TRUE(full->isEnabled());
     EXPECT_TRUE(dialog.findChild<QRadioButton*>("sinclairRange0")->isChecked());
-    QTest::mouseClick(full, Qt::LeftButton);
+    QTest::mouseClick(full, Qt::LeftButton, {}, onText);
     QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(working.portMode, 3);
