@@ -48,7 +48,6 @@ CopyDirDialog::CopyDirDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
     copy->setDefault(true);
     auto* exit = new QPushButton("Exit", this);
     exit->setObjectName("exit");
-    exit->setAutoDefault(false);
     connect(copy, &QPushButton::clicked, this, [this] { behaviour_.Copy(); });
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
