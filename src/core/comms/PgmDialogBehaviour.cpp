@@ -403,6 +403,7 @@ bool PgmDialogBehaviour::writeVoices() {
     beginOperation(text::Cancelled);
     auto name = p_.chooser.choose(VoiceFileRequest(FileRequest::Mode::Open));
     if (!name) {
+        setProgramStatus(text::CancelledNothingChanged);
         return false;
     }
     const std::size_t maxBytes = kMaxVoicePackets * kPacketSize;
@@ -578,6 +579,8 @@ bool PgmDialogBehaviour::readVoices() {
                 p_.prompter.show(fileErrorBox(str(text::CannotStoreVoiceFile)));
                 setProgramStatus("");
             }
+        } else {
+            setProgramStatus(text::VoicesNotStored);
         }
     }
     if (!keepTemp) {

@@ -75,6 +75,9 @@ inline constexpr std::string_view CancelledPartVoices =
     "Cancelled - the VYL may hold part of the new voice messages.";
 inline constexpr std::string_view CancelledAfterClear =
     "Cancelled - the VYL may have cleared its voice messages.";
+// Not among the unit's own texts: no file chosen to keep the voices that were read.
+inline constexpr std::string_view VoicesNotStored =
+    "Cancelled - the voice messages read were not stored.";
 // Not among the unit's own texts: a raw TCP port has the server's fixed line speed.
 inline constexpr std::string_view NoLowSpeedFallBack =
     "No response at 38,400 baud - the fall-back to 4,800 baud is not possible on a raw TCP port.";

@@ -1,5 +1,6 @@
 #include "platform/QtFileChooser.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTreeView>
@@ -20,7 +21,11 @@ QStringList QtFileChooser::nameFilters(const std::string& filter) {
 
 std::optional<std::string> QtFileChooser::choose(const FileRequest& r) {
     const bool save = r.mode == FileRequest::Mode::Save;
-    QFileDialog dialog(owner_.data(), save ? QObject::tr("Save As") : QObject::tr("Open"));
+    // A chooser asked for from a dialog (the Program dialog's voice files) belongs to it, so
+    // that closing the chooser gives that dialog the keyboard back.
+    QWidget* modal = QApplication::activeModalWidget();
+    QFileDialog dialog(modal != nullptr ? modal : owner_.data(),
+                       save ? QObject::tr("Save As") : QObject::tr("Open"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters(r.filter));

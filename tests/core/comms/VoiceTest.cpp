@@ -82,6 +82,21 @@ TEST(WriteVoices, RefusesFilesThatAreNotWholePackets) {
     }
 }
 
+TEST(Voices, NoFileChosenEndsWithWordsThatSaySo) {
+    CommsRig write;
+    write.chooser.answers.push_back(std::nullopt);
+    EXPECT_FALSE(write.pgm.WriteVoices());
+    EXPECT_EQ(write.pgm.programStatus(), "Cancelled - nothing was changed.");
+    EXPECT_EQ(write.line.opens, 0);
+
+    CommsRig read;
+    read.unit.voices = voiceData(2 * 4096, 7);
+    read.chooser.answers.push_back(std::nullopt);
+    EXPECT_FALSE(read.pgm.ReadVoices());
+    EXPECT_EQ(read.pgm.programStatus(), "Cancelled - the voice messages read were not stored.");
+    EXPECT_EQ(read.files.files.count("voice.tmp"), 0u);
+}
+
 TEST(WriteVoices, LowSpeedLinkCannotCarryVoices) {
     CommsRig rig(withFaults({}, false, true));
     rig.files.files["a.msg"] = voiceData(4096, 0);
