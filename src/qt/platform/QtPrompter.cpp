@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "shell/WarningDialog.h"
 
@@ -48,11 +49,20 @@ class CentreOnShow : public QObject {
 };
 
 // Gives the window the box was about its activation back, so that the focus returns to
-// its field rather than to another window.
+// its field rather than to another window. Only once the caller has acted on the answer: a
+// window it closed meanwhile is not brought back (the window manager would be left focusing
+// a window that is gone), nor one that another box now blocks.
 void reactivate(QWidget* parent) {
-    if (parent != nullptr && parent->isVisible()) {
-        parent->window()->activateWindow();
+    if (parent == nullptr) {
+        return;
     }
+    QWidget* window = parent->window();
+    QTimer::singleShot(0, window, [window] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (window->isVisible() && (modal == nullptr || modal == window)) {
+            window->activateWindow();
+        }
+    });
 }
 
 }  // namespace
@@ -88,8 +98,10 @@ Answer QtPrompter::show(const Message& m) {
     } else if (m.buttons == Buttons::YesNoCancel) {
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
-    QMessageBox box(qtIcon(m.icon), QString::fromStdString(m.title), QString::fromStdString(m.text),
-                    buttons, parent);
+    // An empty caption would be replaced by the program's name, cut in a small box; a blank
+    // one stays blank.
+    const QString title = m.title.empty() ? QStringLiteral(" ") : QString::fromStdString(m.title);
+    QMessageBox box(qtIcon(m.icon), title, QString::fromStdString(m.text), buttons, parent);
     box.setObjectName("messageBox");
     if (m.buttons == Buttons::YesNo) {
         box.setEscapeButton(QMessageBox::No);
