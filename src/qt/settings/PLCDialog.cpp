@@ -64,6 +64,9 @@ PLCDialog::PLCDialog(PLCDialogBehaviour behaviour, QWidget* parent)
     layout->addWidget(buttons);
 
     showFields();
+    // Typing replaces the address shown.
+    address_->setFocus(Qt::OtherFocusReason);
+    address_->selectAll();
 }
 
 void PLCDialog::showFields() {
