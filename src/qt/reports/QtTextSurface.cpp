@@ -1,18 +1,21 @@
 #include "reports/QtTextSurface.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 #include "shell/ListWindows.h"
 
 namespace vyl::qt {
 
-QtTextSurface::QtTextSurface(QPainter& painter, double scale, const QFont& font, int pageWidth)
+QtTextSurface::QtTextSurface(QPainter& painter, double scale, const QFont& font, int pageWidth,
+                             bool measureOnly)
     : painter_(painter),
       scale_(scale),
       font_(font),
       metrics_(font_, painter_.device()),
-      pageWidth_(pageWidth) {
+      pageWidth_(pageWidth),
+      measureOnly_(measureOnly) {
     lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics_.lineSpacing() / scale_)));
     ascent_ = metrics_.ascent();
     painter_.setFont(font_);
@@ -23,6 +26,11 @@ QString QtTextSurface::fromBytes(std::string_view text) {
 }
 
 void QtTextSurface::drawText(int x, int y, std::string_view text) {
+    right_ = std::max(right_, x + textWidth(text));
+    bottom_ = std::max(bottom_, y + lineHeight_);
+    if (measureOnly_) {
+        return;
+    }
     painter_.setPen(Qt::black);
     painter_.drawText(QPointF(x * scale_, y * scale_ + ascent_), fromBytes(text));
 }
@@ -32,6 +40,11 @@ int QtTextSurface::textWidth(std::string_view text) const {
 }
 
 void QtTextSurface::drawRule(int y) {
+    right_ = std::max(right_, pageWidth_);
+    bottom_ = std::max(bottom_, y);
+    if (measureOnly_) {
+        return;
+    }
     // Whole device pixels, so that every rule is drawn alike.
     const double top = std::round((y - 2) * scale_);
     const double height = std::max(1.0, std::round(scale_));
@@ -55,6 +68,22 @@ int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,
     const QMarginsF kept = device.pageLayout().margins(QPageLayout::Point);
     const double left = std::max(0.0, kPaperMargin - kept.left());
     const double top = std::max(0.0, kPaperMargin - kept.top());
+    const double right = std::max(0.0, kPaperMargin - kept.right());
+    const double bottom = std::max(0.0, kPaperMargin - kept.bottom());
+
+    // Every page of the plan at full size, then one size for all that fits the printable area.
+    int reachX = kPaperTextWidth;
+    int reachY = 1;
+    for (const auto& p : plan) {
+        QtTextSurface probe(painter, scale, font, kPaperTextWidth, true);
+        reports::GenerateReport(p.report, image, probe, p.page);
+        reachX = std::max(reachX, probe.right());
+        reachY = std::max(reachY, probe.bottom());
+    }
+    const double roomX = device.width() / scale - left - right;
+    const double roomY = device.height() / scale - top - bottom;
+    const double fit = std::clamp(std::min(roomX / reachX, roomY / reachY), 0.05, 1.0);
+
     int pages = 0;
     for (const auto& p : plan) {
         if (pages > 0 && !device.newPage()) {
@@ -62,6 +91,7 @@ int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,
         }
         painter.save();
         painter.translate(left * scale, top * scale);
+        painter.scale(fit, fit);
         QtTextSurface surface(painter, scale, font, kPaperTextWidth);
         reports::GenerateReport(p.report, image, surface, p.page);
         painter.restore();

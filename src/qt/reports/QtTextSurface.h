@@ -17,13 +17,19 @@ namespace vyl::qt {
 class QtTextSurface : public reports::TextSurface {
   public:
     // scale: device pixels per logical unit; font: the fixed-pitch font sized for the device;
-    // pageWidth: the width of a rule, in logical units.
-    QtTextSurface(QPainter& painter, double scale, const QFont& font, int pageWidth);
+    // pageWidth: the width of a rule, in logical units. A measuring surface draws nothing and
+    // only records how far the page reaches.
+    QtTextSurface(QPainter& painter, double scale, const QFont& font, int pageWidth,
+                  bool measureOnly = false);
 
     void drawText(int x, int y, std::string_view text) override;
     int lineHeight() const override { return lineHeight_; }
     int textWidth(std::string_view text) const override;
     void drawRule(int y) override;
+
+    // How far what was drawn reaches, right and down, in logical units.
+    int right() const { return right_; }
+    int bottom() const { return bottom_; }
 
     // The fixed-pitch font of the reports at a size in points.
     static QFont reportFont(double pointSize);
@@ -38,14 +44,18 @@ class QtTextSurface : public reports::TextSurface {
     int pageWidth_;
     int lineHeight_;
     double ascent_;
+    bool measureOnly_;
+    int right_ = 0;
+    int bottom_ = 0;
 };
 
 // Logical geometry shared with the PDF writer of vylctl: one unit is one point on paper.
 inline constexpr int kPaperMargin = 36;
 inline constexpr int kPaperTextWidth = 523;
 
-// Draws every page of a print plan on a paged device (printer or PDF writer). Returns the
-// number of pages drawn, or -1 when the device could not be opened.
+// Draws every page of a print plan on a paged device (printer or PDF writer), all at one
+// size, made smaller when the printable area (landscape, wide margins) would cut lines off.
+// Returns the number of pages drawn, or -1 when the device could not be opened.
 int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,
                       const std::vector<reports::PrintPage>& plan);
 

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +22,7 @@
 #include "comms/PgmDialog.h"
 #include "database/CreateData.h"
 #include "reports/PrintoutWin.h"
+#include "reports/QtTextSurface.h"
 #include "shell/MainFrame.h"
 
 namespace vyl::qt {
@@ -155,7 +158,7 @@ TEST_F(Summary, ExportPdfCarriesTheTextVylctlWrites) {
     win->runCommand(PrintoutWin::ExportPdf);
     EXPECT_EQ(chooser.requests.at(0).filter, "PDF files (*.pdf)|*.pdf|");
     EXPECT_EQ(win->statusBar()->currentMessage().toStdString(),
-              "Exported 7 page(s) to " + qtPdf + ".");
+              "Exported 7 pages to " + qtPdf + ".");
 
     {
         FILE* f = std::fopen(dat.c_str(), "wb");
@@ -178,6 +181,31 @@ TEST_F(Summary, ExportPdfCarriesTheTextVylctlWrites) {
     std::filesystem::remove(qtPdf);
     std::filesystem::remove(ctlPdf);
     std::filesystem::remove(dat);
+}
+
+TEST_F(Summary, ShorterPrintableAreasShrinkThePageInsteadOfCuttingLines) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    const auto plan = reports::PrintPlan(reports::SummaryMode::Points, image);
+    auto render = [&](QPageLayout::Orientation orientation, double margin) {
+        const std::string name = (std::filesystem::temp_directory_path() /
+                                  ("vyl-fit-" + std::to_string(::getpid()) + ".pdf"));
+        {
+            QPdfWriter writer(QString::fromStdString(name));
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
+                                             QMarginsF(margin, margin, margin, margin),
+                                             QPageLayout::Point));
+            writer.setResolution(300);
+            EXPECT_EQ(RenderReportPages(writer, image, plan), static_cast<int>(plan.size()));
+        }
+        const std::string text = PdfText(name);
+        std::filesystem::remove(name);
+        return Words(text);
+    };
+    const auto portrait = render(QPageLayout::Portrait, 0);
+    EXPECT_EQ(render(QPageLayout::Landscape, 0), portrait);
+    EXPECT_EQ(render(QPageLayout::Portrait, 150), portrait);
 }
 
 TEST(SummaryCommand, FileSummaryReplacesTheOpenWindow) {
