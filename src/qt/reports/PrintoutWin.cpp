@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
 
 #include "reports/QtTextSurface.h"
@@ -106,6 +107,7 @@ PrintoutWin::PrintoutWin(const ConfigImage& image, FileChooser& chooser, QWidget
     refreshActions();
     resize(view_->sizeHint().width() + 40, 700);
     setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);
 }
 
 PrintoutWin::~PrintoutWin() = default;
@@ -217,6 +219,8 @@ void PrintoutWin::runCommand(Command id) {
     scroll_->verticalScrollBar()->setValue(0);
     refreshActions();
     view_->update();
+    // After a command from the keyboard the keys (Esc, arrows) come to the window again.
+    setFocus(Qt::OtherFocusReason);
 }
 
 QPrinter& PrintoutWin::printer() {
@@ -227,27 +231,45 @@ QPrinter& PrintoutWin::printer() {
     return *printer_;
 }
 
+namespace {
+
+QString pageCount(int pages) {
+    return pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages);
+}
+
+}  // namespace
+
 void PrintoutWin::print() {
+    auto plan = reports::PrintPlan(behaviour_.mode(), image_);
+    const int count = static_cast<int>(plan.size());
     QPrintDialog dialog(&printer(), this);
+    dialog.setMinMax(1, count);
+    printer().setFromTo(1, count);
     if (dialog.exec() != QDialog::Accepted) {
         statusBar()->showMessage(tr("Printing cancelled."));
         return;
     }
-    const int pages =
-        RenderReportPages(printer(), image_, reports::PrintPlan(behaviour_.mode(), image_));
+    if (printer().printRange() == QPrinter::PageRange && printer().fromPage() > 0) {
+        const int from = std::clamp(printer().fromPage(), 1, count);
+        const int to = std::clamp(printer().toPage() > 0 ? printer().toPage() : count, from, count);
+        plan = std::vector<reports::PrintPage>(plan.begin() + (from - 1), plan.begin() + to);
+    }
+    const int pages = RenderReportPages(printer(), image_, plan);
     statusBar()->showMessage(pages < 0 ? tr("The printer could not be opened; nothing was printed.")
-                                       : tr("Printed %n page(s).", "", pages));
+                                       : tr("Printed %1.").arg(pageCount(pages)));
     view_->update();
 }
 
 void PrintoutWin::setup() {
     QPageSetupDialog dialog(&printer(), this);
-    dialog.exec();
+    statusBar()->showMessage(dialog.exec() == QDialog::Accepted ? tr("Page set-up changed.")
+                                                                : tr("Page set-up unchanged."));
 }
 
 void PrintoutWin::preview() {
     QPrintPreviewDialog dialog(&printer(), this);
     dialog.setWindowTitle(tr("Print Preview - SUMMARY"));
+    dialog.resize(size());
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
         RenderReportPages(*p, image_, reports::PrintPlan(behaviour_.mode(), image_));
     });
@@ -276,6 +298,10 @@ bool PrintoutWin::exportPdf(const QString& fileName) {
         writer.setTitle("PRINTOUT");
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (printer_) {
+            // The paper and orientation chosen in Setup.
+            writer.setPageLayout(printer_->pageLayout());
+        }
         writer.setResolution(300);
         pages = RenderReportPages(writer, image_, reports::PrintPlan(behaviour_.mode(), image_));
     }
@@ -284,7 +310,7 @@ bool PrintoutWin::exportPdf(const QString& fileName) {
             tr("%1 could not be written; nothing was exported.").arg(fileName));
         return false;
     }
-    statusBar()->showMessage(tr("Exported %n page(s) to %1.", "", pages).arg(fileName));
+    statusBar()->showMessage(tr("Exported %1 to %2.").arg(pageCount(pages), fileName));
     return true;
 }
 
