@@ -209,14 +209,15 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
                                                 *bridge_},
             map);
         if (services_.log != nullptr) {
-            behaviour_->SetOperationHook([this,
-                                          log = services_.log](const comms::OperationRecord& r) {
-                if (auto warning = log->Append(r)) {
-                    QMetaObject::invokeMethod(
-                        this, [this, q = QString::fromStdString(*warning)] { showLogWarning(q); },
-                        Qt::QueuedConnection);
-                }
-            });
+            behaviour_->SetOperationHook(
+                [this, log = services_.log](const comms::OperationRecord& r) {
+                    if (auto warning = log->Append(r)) {
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this, q = QString::fromStdString(*warning)] { showInFrameStatus(q); },
+                            Qt::QueuedConnection);
+                    }
+                });
         }
     });
 
@@ -232,7 +233,7 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
     });
 }
 
-void PgmDialog::showLogWarning(const QString& text) {
+void PgmDialog::showInFrameStatus(const QString& text) {
     if (auto* frame = qobject_cast<QMainWindow*>(parentWidget())) {
         frame->statusBar()->showMessage(text);
     }
@@ -284,6 +285,7 @@ void PgmDialog::clickOperation(Operation op) {
             win.runModal();
         });
         if (!proceed) {
+            showInFrameStatus(tr("Write to VYL cancelled - nothing was sent."));
             reject();
             return;
         }

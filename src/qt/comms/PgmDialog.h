@@ -75,7 +75,7 @@ class PgmDialog : public QDialog {
     void setControlsEnabled(bool on);
     // The differences of the last verify, in their window.
     void showDifferences();
-    void showLogWarning(const QString& text);
+    void showInFrameStatus(const QString& text);
     // Runs fn on the worker thread, waiting for it.
     void onWorkerBlocking(const std::function<void()>& fn);
 

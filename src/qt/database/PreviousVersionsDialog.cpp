@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -60,6 +61,7 @@ void registerPreviousVersionCommand(MainFrame& frame) {
         }
         PreviousVersionsDialog dialog(shown, versions, &frame);
         if (dialog.exec() != QDialog::Accepted || dialog.chosen() < 0) {
+            frame.statusBar()->showMessage(QObject::tr("Open Previous Version cancelled."));
             return;
         }
         frame.behaviour().files().OpenPreviousVersion(

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTreeView>
 
 namespace vyl::qt {
@@ -21,11 +23,16 @@ QStringList QtFileChooser::nameFilters(const std::string& filter) {
 
 std::optional<std::string> QtFileChooser::choose(const FileRequest& r) {
     const bool save = r.mode == FileRequest::Mode::Save;
-    // A chooser asked for from a dialog (the Program dialog's voice files) belongs to it, so
-    // that closing the chooser gives that dialog the keyboard back.
-    QWidget* modal = QApplication::activeModalWidget();
-    QFileDialog dialog(modal != nullptr ? modal : owner_.data(),
-                       save ? QObject::tr("Save As") : QObject::tr("Open"));
+    // The chooser belongs to the window it was asked for from (the Program dialog's voice
+    // files, the summary window's PDF), so that closing it gives that window the keyboard back.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (parent == nullptr) {
+        parent = QApplication::activeWindow();
+    }
+    if (parent == nullptr) {
+        parent = owner_.data();
+    }
+    QFileDialog dialog(parent, save ? QObject::tr("Save As") : QObject::tr("Open"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters(r.filter));
@@ -40,6 +47,10 @@ std::optional<std::string> QtFileChooser::choose(const FileRequest& r) {
     }
     dialog.resize(dialog.sizeHint().expandedTo({760, 440}));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        // The main window's commands say nothing more of a chooser closed without a name.
+        if (auto* frame = qobject_cast<QMainWindow*>(owner_.data()); frame && parent == frame) {
+            frame->statusBar()->showMessage(QObject::tr("%1 cancelled.").arg(dialog.windowTitle()));
+        }
         return std::nullopt;
     }
     return dialog.selectedFiles().first().toStdString();
