@@ -30,6 +30,8 @@ OperationLogWindow::OperationLogWindow(FileStore& files, QWidget* parent) : QDia
         if (entries.empty()) {
             shown += "No operations are logged yet.\n";
         }
+    } else if (files.exists(name)) {
+        shown = QString::fromStdString(name + " could not be read: " + files.lastError() + ".\n");
     } else {
         shown = QString::fromStdString("No operation log " + name + " in this folder yet.\n");
     }
