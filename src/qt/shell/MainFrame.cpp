@@ -186,8 +186,9 @@ HelpWindow* MainFrame::helpWindow() {
         // Centred on the frame below its menu and toolbar, which stay in view.
         const QRect frame = frameGeometry();
         const int top = centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+        // Wide and tall enough for a page of help to be read without scrolling sideways.
         const QSize size = help->sizeHint()
-                               .expandedTo({480, 360})
+                               .expandedTo({720, 560})
                                .boundedTo({std::max(frame.width() * 2 / 3, 320),
                                            std::max(frame.bottom() - top - 20, 240)});
         help->resize(size);
