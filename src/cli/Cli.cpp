@@ -5,6 +5,7 @@
 #include <cctype>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <ostream>
 #include <span>
 
@@ -94,6 +95,10 @@ int cmdVoices(Args a, std::ostream& out, std::ostream& err) {
 }
 
 int writeImage(const std::string& name, const ConfigImage& image, std::ostream& err) {
+    if (!HasDatExtension(name)) {
+        err << "vylctl: " << name << ": " << Trimmed(kNeedsDatExtension) << "\n";
+        return kFailure;
+    }
     DiskFileStore files;
     return WriteDataFileOrSay(files, name, image.fileBytes(), err);
 }
@@ -279,6 +284,53 @@ const std::vector<Command>& commands() {
     return list;
 }
 
+// The options each command takes besides --port; those followed by a value end in '='.
+std::vector<std::string_view> optionsOf(std::string_view command) {
+    static const std::map<std::string_view, std::vector<std::string_view>> kOptions = {
+        {"hardware", {"--markers"}},
+        {"points", {"--markers"}},
+        {"write", {"--verify"}},
+        {"check", {"--strict"}},
+        {"summary", {"--report=", "--pdf="}},
+        {"diff", {"--json"}},
+        {"export", {"-o="}},
+        {"log", {"--since=", "--json"}},
+    };
+    auto it = kOptions.find(command);
+    return it == kOptions.end() ? std::vector<std::string_view>{} : it->second;
+}
+
+// The first word that looks like an option the command does not take; empty when none. A
+// file name starting with '-' is written ./-name, as for any program.
+std::string unknownOption(std::string_view command, const std::vector<std::string>& args) {
+    const auto options = optionsOf(command);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() < 2 || a[0] != '-') {
+            continue;
+        }
+        if (std::find(options.begin(), options.end(), a) != options.end()) {
+            continue;
+        }
+        if (std::find(options.begin(), options.end(), a + "=") != options.end()) {
+            ++i;  // its value
+            continue;
+        }
+        return a;
+    }
+    return {};
+}
+
+void printCommandHelp(std::string_view name, std::ostream& out) {
+    for (const auto& c : commands()) {
+        if (c.name == name) {
+            out << "Usage: vylctl " << c.usage << (c.takesPort ? " [--port PATH]" : "") << "\n  "
+                << c.summary << "\n";
+        }
+    }
+    out << "See vylctl --help for the options and exit statuses.\n";
+}
+
 void printHelp(std::ostream& out) {
     out << "Usage: vylctl COMMAND [ARGUMENTS]\n"
            "Works on VYL Alarm Reporting Unit configuration files (.dat).\n\n"
@@ -303,7 +355,8 @@ void printHelp(std::ostream& out) {
            "                         VYL.ports (see README)\n"
            "  --markers              (hardware) keep the colour marks (< > @ ^) in the lines;\n"
            "                         (points) keep them too (> < $ @ ^)\n"
-           "  --help                 show this help and exit\n"
+           "  --help                 show this help and exit (after a command: that\n"
+           "                         command's usage)\n"
            "  --version              show the version and exit\n\n"
            "Exit status: 0 success, 1 refused input or failed operation, 2 usage error,\n"
            "3 warnings found (check --strict) or the configurations differ (diff, verify).\n";
@@ -332,6 +385,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kUsage;
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (std::find_if(rest.begin(), rest.end(), [](const std::string& a) {
+            return a == "--help" || a == "-h";
+        }) != rest.end()) {
+        printCommandHelp(it->name, out);
+        return kSuccess;
+    }
     portOption.clear();
     if (it->takesPort) {
         auto opt = std::find(rest.begin(), rest.end(), "--port");
@@ -343,6 +402,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             portOption = *(opt + 1);
             rest.erase(opt, opt + 2);
         }
+    }
+    if (const std::string bad = unknownOption(it->name, rest); !bad.empty()) {
+        err << "vylctl: " << it->name << " has no option " << bad << "; see vylctl --help\n";
+        return kUsage;
     }
     if (it->argCount != kAnyCount && rest.size() != it->argCount) {
         err << "Usage: vylctl " << it->usage << (it->takesPort ? " [--port PATH]" : "") << "\n";

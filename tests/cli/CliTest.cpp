@@ -272,6 +272,54 @@ TEST_F(Cli, UsageErrorsAndHelp) {
     EXPECT_EQ(out.str(), std::string("vylctl ") + VYL_VERSION + "\n");
 }
 
+TEST_F(Cli, OptionsACommandDoesNotTakeAreUsageErrorsAndNeverFileNames) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"new", "--force"}, cli::kUsage},
+        {{"points", "a.dat", "--strict"}, cli::kUsage},
+        {{"check", "a.dat", "-x"}, cli::kUsage},
+        {{"read", "--verify", "--port", "/dev/null"}, cli::kUsage},
+        {{"new", "--help"}, cli::kSuccess},
+        {{"read", "-h"}, cli::kSuccess},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(run(c.args), c.status);
+    }
+    EXPECT_EQ(out.str().rfind("Usage: vylctl read FILE [--port PATH]", 0), 0u);
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_FALSE(fs::exists("--force"));
+    EXPECT_FALSE(fs::exists("--help"));
+}
+
+TEST_F(Cli, DataFilesAreWrittenOnlyUnderADatNameInAFolderThatIsThere) {
+    EXPECT_EQ(run({"new", path("notes.txt")}), cli::kFailure);
+    EXPECT_NE(err.str().find("FILE NAME MUST HAVE .DAT EXTENSION"), std::string::npos);
+    // The unit is not asked for anything that could not be stored.
+    EXPECT_EQ(run({"read", path("missing/r.dat"), "--port", "/dev/nonexistent-vyl"}),
+              cli::kFailure);
+    EXPECT_NE(err.str().find("is not a folder"), std::string::npos);
+    EXPECT_EQ(err.str().find("COM port"), std::string::npos);
+    fs::create_directory(dir / "d.dat");
+    EXPECT_EQ(run({"new", path("d.dat")}), cli::kFailure);
+    EXPECT_NE(err.str().find("CANNOT OPEN FILE - Is a directory"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir / "d.dat"));
+}
+
+TEST_F(Cli, APortThatWillNotOpenSaysWhichAndWhyOnce) {
+    EXPECT_EQ(run({"clear-voices-does-not-exist"}), cli::kUsage);
+    EXPECT_EQ(run({"voices", "clear", "--port", path("no-such-port")}), cli::kFailure);
+    const std::string e = err.str();
+    EXPECT_EQ(e.find("vylctl: Error opening COM port\n"), 0u) << e;
+    EXPECT_NE(e.find("Error opening COM port - " + path("no-such-port") +
+                     ": No such file or directory\n"),
+              std::string::npos)
+        << e;
+}
+
 TEST_F(Cli, FailedWriteIsAFailure) {
     EXPECT_EQ(run({"new", path("no/such/folder/x.dat")}), 1);
     EXPECT_NE(err.str().find("CANNOT OPEN FILE"), std::string::npos);
@@ -286,6 +334,11 @@ TEST_F(Cli, ProgramExitStatus) {
     EXPECT_EQ(read("p.dat").size(), 23424u);
     EXPECT_EQ(status("normalise " + path("p.txt") + " " + path("q.dat")), 1);
     EXPECT_EQ(status("bogus"), 2);
+    // A result that cannot be written out is a failure, not a success.
+    const int full = std::system(
+        (std::string(VYLCTL_PATH) + " export " + path("p.dat") + " >/dev/full 2>/dev/null")
+            .c_str());
+    EXPECT_EQ(WEXITSTATUS(full), 1);
 }
 
 TEST_F(Cli, UnitCommandsCheckTheirArguments) {
