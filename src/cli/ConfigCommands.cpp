@@ -5,6 +5,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
+#include "cli/CommsCommands.h"
 #include "compare/CompareJson.h"
 #include "compare/DiffWinBehaviour.h"
 #include "compare/Exchange.h"
@@ -47,12 +48,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         out << json;
         return kSuccess;
     }
-    if (!files.write(output,
-                     std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()))) {
-        err << "vylctl: " << output << ": " << Trimmed(kCannotOpenFile) << "\n";
-        return kFailure;
-    }
-    return kSuccess;
+    return WriteOutputFile(output, json, rest[0], err) ? kSuccess : kFailure;
 }
 
 int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
@@ -80,11 +76,8 @@ int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream&
         err << "vylctl: " << args[0] << ": " << result.error << "\n";
         return kFailure;
     }
-    if (!files.write(args[1], result.image->fileBytes())) {
-        err << "vylctl: " << args[1] << ": " << Trimmed(kCannotOpenFile) << "\n";
-        return kFailure;
-    }
-    return kSuccess;
+    // As every data file vylctl writes: the file it replaces is kept.
+    return WriteDataFileOrSay(files, args[1], result.image->fileBytes(), err);
 }
 
 void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, std::ostream& out) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <ostream>
 #include <vector>
 
@@ -102,12 +101,7 @@ int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostrea
     for (const auto& p : plan) {
         reports::GenerateReport(p.report, image, doc.newPage(), p.page);
     }
-    const std::string bytes = doc.bytes();
-    std::ofstream file(pdf, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        err << "vylctl: " << pdf << ": the PDF could not be written\n";
+    if (!WriteOutputFile(pdf, doc.bytes(), rest[0], err)) {
         return kFailure;
     }
     out << "Wrote " << doc.pageCount() << (doc.pageCount() == 1 ? " page" : " pages") << " to "

@@ -79,6 +79,12 @@ TEST_F(ConfigCli, ExportThenImportGivesBackTheFileByteForByte) {
     std::ifstream a(path("a.dat"), std::ios::binary), b(path("b.dat"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
               std::string(std::istreambuf_iterator<char>(b), {}));
+
+    // Importing over a data file keeps the one it replaces, as every data file write does.
+    ASSERT_EQ(run({"import", path("a.json"), path("b.dat")}), cli::kSuccess) << err.str();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "Bak"),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(ConfigCli, ImportRefusesWithThePathAndWritesNothing) {

@@ -142,5 +142,21 @@ TEST_F(ReportCli, PdfCarriesTheSameText) {
               std::string::npos);
 }
 
+TEST_F(ReportCli, OutputFilesAreWrittenWholeAndNeverOverTheFileRead) {
+    save("a.dat", Named());
+    const auto before = read("a.dat");
+    EXPECT_EQ(run({"summary", path("a.dat"), "--pdf", path("a.dat")}), cli::kFailure);
+    EXPECT_NE(err.str().find("is the file being read"), std::string::npos);
+    EXPECT_EQ(run({"export", path("a.dat"), "-o", path("a.dat")}), cli::kFailure);
+    EXPECT_EQ(read("a.dat"), before);
+    EXPECT_EQ(run({"summary", path("a.dat"), "--pdf", path("no/such/folder/a.pdf")}),
+              cli::kFailure);
+    EXPECT_NE(err.str().find("could not be written (No such file or directory)"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 }  // namespace
 }  // namespace vyl
