@@ -1,12 +1,16 @@
 #include "cli/CommsCommands.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <ostream>
 
 #include "cli/Cli.h"
 #include "cli/PosixSerialPort.h"
 #include "comms/NetworkSerialPort.h"
 #include "comms/PgmDialogBehaviour.h"
+#include "comms/Texts.h"
 #include "compare/Compare.h"
 #include "database/DataFiles.h"
 #include "database/PreviousVersions.h"
@@ -75,8 +79,11 @@ class LineProgress : public comms::Progress {
 class StreamPrompter : public Prompter {
   public:
     explicit StreamPrompter(std::ostream& err) : err_(err) {}
+    // The last text printed, so that the closing line does not repeat it.
+    std::string last;
     Answer show(const Message& m) override {
-        err_ << "vylctl: " << trimmed(m.text) << "\n";
+        last = trimmed(m.text);
+        err_ << "vylctl: " << last << "\n";
         switch (m.buttons) {
             case Buttons::YesNo:
                 return Answer::Yes;
@@ -113,8 +120,26 @@ extern "C" void onInterrupt(int) {
 
 }  // namespace
 
+std::string OutputProblem(const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path path(name);
+    if (std::filesystem::is_directory(path, ec)) {
+        return std::strerror(EISDIR);
+    }
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (!std::filesystem::is_directory(folder, ec)) {
+        return folder.string() + " is not a folder";
+    }
+    return {};
+}
+
 int WriteDataFileOrSay(FileStore& files, const std::string& name,
                        std::span<const std::uint8_t> bytes, std::ostream& err) {
+    // A folder in the way is the name's own fault, not the kept copy's.
+    if (const std::string problem = OutputProblem(name); !problem.empty()) {
+        err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << " - " << problem << "\n";
+        return kFailure;
+    }
     const SaveResult r = WriteDataFile(files, SystemWallClock::instance(), name, bytes);
     switch (r.kind) {
         case SaveResult::Kind::Saved:
@@ -125,7 +150,8 @@ int WriteDataFileOrSay(FileStore& files, const std::string& name,
         case SaveResult::Kind::WriteFailed:
             break;
     }
-    err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << "\n";
+    err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << " - " << files.lastError()
+        << "\n";
     return kFailure;
 }
 
@@ -171,6 +197,19 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
     comms::PortMap ports = comms::PortMap::Load(files);
     if (!port.empty()) {
         ports.devices.fill(port);
+    }
+    // What is read is stored only at the end: a name it cannot be stored under is refused
+    // before the unit is asked for anything.
+    if (op == UnitOperation::ReadDatabase || op == UnitOperation::ReadVoices) {
+        if (op == UnitOperation::ReadDatabase && !HasDatExtension(file)) {
+            err << "vylctl: " << file << ": " << trimmed(kNeedsDatExtension) << "\n";
+            return kFailure;
+        }
+        if (const std::string problem = OutputProblem(file); !problem.empty()) {
+            err << "vylctl: " << file << ": " << trimmed(kCannotOpenFile) << " - " << problem
+                << "\n";
+            return kFailure;
+        }
     }
     if (op == UnitOperation::WriteDatabase || op == UnitOperation::ReadDatabase ||
         op == UnitOperation::VerifyDatabase || op == UnitOperation::WriteAndVerify) {
@@ -256,14 +295,30 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
         WriteDataFileOrSay(files, file, ws.image.fileBytes(), err) != kSuccess) {
         return kFailure;
     }
-    const std::string final =
-        !pgm.programStatus().empty() ? pgm.programStatus() : progress.lastStatus();
-    if (!final.empty()) {
-        (ok ? out : err) << (ok ? "" : "vylctl: ") << final << "\n";
-    } else if (!ok) {
-        err << "vylctl: the operation failed\n";
+    if (ok) {
+        const std::string final =
+            !pgm.programStatus().empty() ? pgm.programStatus() : progress.lastStatus();
+        if (!final.empty()) {
+            out << final << "\n";
+        }
+        return kSuccess;
     }
-    return ok ? kSuccess : kFailure;
+    // A failure ends on a line that says so, with the device's own reason when the port
+    // would not open, and without repeating the message just printed.
+    std::string final = trimmed(pgm.programStatus());
+    const std::string& portFailure = pgm.link().openFailure();
+    if (!portFailure.empty() && final == trimmed(comms::text::ErrorOpeningPort)) {
+        final += " - " + portFailure;
+    } else if (final.empty()) {
+        final = "the operation failed";
+        if (!progress.lastStatus().empty()) {
+            final += " (last step: " + progress.lastStatus() + ")";
+        }
+    }
+    if (final != prompter.last) {
+        err << "vylctl: " << final << "\n";
+    }
+    return kFailure;
 }
 
 }  // namespace vyl::cli

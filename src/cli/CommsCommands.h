@@ -25,6 +25,10 @@ enum class UnitOperation {
     WriteAndVerify
 };
 
+// Why a file cannot be written under `name` before trying: it is a folder, or its folder is
+// missing. Empty when nothing stands in the way.
+std::string OutputProblem(const std::string& name);
+
 // Writes a data file as every vylctl command does, keeping the file it replaces; when that
 // cannot be kept nothing is written and the reason goes to `err`. Returns the exit status.
 int WriteDataFileOrSay(FileStore& files, const std::string& name,

@@ -28,7 +28,11 @@ std::int64_t Link::wireMs(std::size_t bytes) const {
 bool Link::OpenPort(const std::string& device) {
     std::string reason;
     openError_.clear();
+    openFailure_.clear();
     if (device.empty() || !port_.open(device, reason)) {
+        openFailure_ = device.empty()
+                           ? std::string("no device is set for this port")
+                           : device + ": " + (reason.empty() ? "cannot be opened" : reason);
         // A network port says why; a local device keeps the short message.
         if (IsNetworkPort(device) && !reason.empty()) {
             openError_ = std::string(text::ErrorOpeningPort) + " - " + reason;

@@ -92,6 +92,9 @@ class Link {
     void resetPacketCount() { packetsMoved_ = 0; }
     // "Error opening COM port", with the reason for a network port, after a failed open.
     const std::string& openError() const { return openError_; }
+    // The device and the system's reason behind the last failed open ("/dev/ttyS9: No such
+    // file or directory"), for a command line; the message box keeps the short text.
+    const std::string& openFailure() const { return openFailure_; }
 
     // Time spent in waits the protocol prescribes, for the benchmark's floor.
     std::int64_t prescribedWaitMs() const { return prescribedWaitMs_; }
@@ -118,6 +121,7 @@ class Link {
     bool dataSent_ = false;
     std::size_t packetsMoved_ = 0;
     std::string openError_;
+    std::string openFailure_;
 };
 
 }  // namespace vyl::comms
