@@ -77,6 +77,7 @@ class PgmDialogBehaviour {
     static constexpr std::string_view kVerified = "Verified: the VYL holds this database.";
     static constexpr std::string_view kVerifyFailed = "Verify failed: ";
     static constexpr std::string_view kDifferences = " differences";
+    static constexpr std::string_view kDifference = " difference";
 
     // The end-of-work sequence as the dialog closes, then the port is closed.
     void Close();

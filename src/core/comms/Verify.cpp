@@ -24,7 +24,7 @@ bool PgmDialogBehaviour::verifyDatabase() {
         verifyOutcome_ = VerifyOutcome::Equal;
     } else {
         setProgramStatus(std::string(kVerifyFailed) + std::to_string(differences_.size()) +
-                         std::string(kDifferences));
+                         std::string(differences_.size() == 1 ? kDifference : kDifferences));
         verifyOutcome_ = VerifyOutcome::Differ;
     }
     return true;

@@ -59,7 +59,7 @@ TEST(Verify, AByteChangedAtTheUnitIsReportedInWords) {
     ASSERT_EQ(rig.pgm.differences().size(), 1u);
     EXPECT_EQ(compare::Text(rig.pgm.differences()[0]),
               "General: Site Name \"NORTH PUMP\" -> \"SOUTH PUMP\"");
-    EXPECT_EQ(rig.pgm.programStatus(), "Verify failed: 1 differences");
+    EXPECT_EQ(rig.pgm.programStatus(), "Verify failed: 1 difference");
     EXPECT_EQ(rig.ws.image.general().get(general::SiteName), "NORTH PUMP      ");
 }
 

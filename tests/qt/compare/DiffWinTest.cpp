@@ -92,7 +92,7 @@ TEST(PgmDialogVerify, VerifyButtonAndAfterWritingChoice) {
     QTest::mouseClick(button(&dialog, "V&erify"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_FALSE(finished.takeFirst().at(0).toBool());
-    QTRY_COMPARE(dialog.statusText(), QString("Verify failed: 1 differences"));
+    QTRY_COMPARE(dialog.statusText(), QString("Verify failed: 1 difference"));
     DiffWin* win = nullptr;
     QTRY_VERIFY((win = dialog.findChild<DiffWin*>()) != nullptr);
     EXPECT_EQ(win->findChild<QPlainTextEdit*>("differences")->toPlainText(),
