@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -41,7 +42,8 @@ void printHelp(std::ostream& out) {
         << vyl::sim::FaultHelp()
         << "  --help                show this help and exit\n"
            "  --version             show the version and exit\n\n"
-           "Exit status: 0 after an interrupt, 1 when the terminal cannot be set up, 2 usage.\n";
+           "Exit status: 0 after an interrupt, 1 when a file or the terminal cannot be used,\n"
+           "2 usage.\n";
 }
 
 int usage(const std::string& why) {
@@ -105,7 +107,10 @@ int main(int argc, char** argv) {
                 return usage("unknown speeds '" + v + "'");
             }
         } else if (a == "--fault") {
-            if (!value(v) || !vyl::sim::AddFault(options.faults, v)) {
+            if (!value(v) || v.empty()) {
+                return usage("--fault needs a fault name");
+            }
+            if (!vyl::sim::AddFault(options.faults, v)) {
                 return usage("unknown fault '" + v + "'");
             }
         } else if (a == "--record-seconds") {
@@ -123,6 +128,23 @@ int main(int argc, char** argv) {
     }
 
     vyl::DiskFileStore files;
+    // The unit keeps what it is sent in these files: a name they cannot be written under is
+    // said now, not after a transfer the unit has already acknowledged.
+    for (const std::string* path : {&imagePath, &voicesPath}) {
+        if (path->empty()) {
+            continue;
+        }
+        std::error_code ec;
+        const std::filesystem::path p(*path);
+        const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : ".";
+        if (std::filesystem::is_directory(p, ec) || !std::filesystem::is_directory(folder, ec)) {
+            std::cerr << "vyl-unit-sim: " << *path << ": "
+                      << (std::filesystem::is_directory(p, ec) ? "is a folder"
+                                                               : "its folder does not exist")
+                      << "\n";
+            return 1;
+        }
+    }
     vyl::sim::Unit unit(options);
     if (auto bytes = files.read(imagePath, vyl::ConfigImage::kSize + 1)) {
         if (bytes->size() != vyl::ConfigImage::kSize) {
@@ -137,18 +159,24 @@ int main(int argc, char** argv) {
     if (!voicesPath.empty()) {
         if (auto bytes = files.read(voicesPath, 1000 * vyl::comms::kPacketSize)) {
             unit.voices = *bytes;
+            if (const std::size_t extra = unit.voices.size() % vyl::comms::kPacketSize) {
+                std::cerr << "vyl-unit-sim: " << voicesPath << ": the last " << extra
+                          << " bytes are not a whole packet and are left out\n";
+            }
             unit.voices.resize(unit.voices.size() / vyl::comms::kPacketSize *
                                vyl::comms::kPacketSize);
         }
     }
     unit.onDatabaseStored = [&](const vyl::ConfigImage& image) {
         if (!files.write(imagePath, image.fileBytes())) {
-            std::cerr << "vyl-unit-sim: cannot write " << imagePath << "\n";
+            std::cerr << "vyl-unit-sim: cannot write " << imagePath << ": " << files.lastError()
+                      << "\n";
         }
     };
     unit.onVoicesStored = [&](const vyl::comms::Bytes& voices) {
         if (!voicesPath.empty() && !files.write(voicesPath, voices)) {
-            std::cerr << "vyl-unit-sim: cannot write " << voicesPath << "\n";
+            std::cerr << "vyl-unit-sim: cannot write " << voicesPath << ": " << files.lastError()
+                      << "\n";
         }
     };
 
