@@ -243,6 +243,10 @@ TEST(OperationLog, TableIsAlignedNewestLastAndFiltersByDate) {
     EXPECT_TRUE(comms::ValidSinceDate("2026-12-13T08:00"));
     EXPECT_FALSE(comms::ValidSinceDate("13/12/2026"));
     EXPECT_FALSE(comms::ValidSinceDate("yesterday"));
+    for (const char* impossible : {"2026-13-45", "2026-00-10", "2026-02-29", "2026-04-31"}) {
+        EXPECT_FALSE(comms::ValidSinceDate(impossible)) << impossible;
+    }
+    EXPECT_TRUE(comms::ValidSinceDate("2028-02-29"));
 }
 
 }  // namespace
