@@ -151,6 +151,20 @@ TEST_F(SettingsDialogs, GeneralTabReachesEveryControlWhicheverRadioButtonsAreChe
     EXPECT_EQ(walk(Qt::Key_Backtab),
               (std::vector<std::string>{"toneDialling", "dialToneDetect", "printerBaud",
                                         "printerEnabled", "busyLow", "security2", "tapPassword"}));
+
+    // The Data Port dialog's two groups: one stop each, on the checked button.
+    click(&dialog, "dataPort");
+    auto* port = dialog.findChild<PLCDialog*>();
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(test::activate(port));
+    child<QLineEdit>(port, "slaveAddress")->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        names.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"baud", "bits", "stop1", "parityEven"}));
+    port->reject();
     qApp->removeEventFilter(&radioFocus);
     dialog.reject();
 }
