@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -11,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -105,7 +107,17 @@ PrintoutWin::PrintoutWin(const ConfigImage& image, FileChooser& chooser, QWidget
     connect(view_, &SummaryPageView::painted, this, &PrintoutWin::refreshActions);
     behaviour_.Select(SummaryMode::General);
     refreshActions();
-    resize(view_->sizeHint().width() + 40, 700);
+    // A whole page in view where the screen allows, over the middle of the main window.
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + 8;
+    resize(std::min(view_->sizeHint().width() + 40, room.width() - 40),
+           std::min(view_->sizeHint().height() + chrome, room.height() - 60));
+    if (parent != nullptr) {
+        move(parent->window()->frameGeometry().center() - rect().center());
+        move(std::clamp(x(), room.left(), std::max(room.left(), room.right() - width())),
+             std::clamp(y(), room.top(), std::max(room.top(), room.bottom() - height())));
+    }
     setFocusPolicy(Qt::StrongFocus);
     setFocus(Qt::OtherFocusReason);
 }

@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -77,8 +78,10 @@ TEST_F(Summary, OpensOnTheGeneralSummaryWithItsMenu) {
     EXPECT_EQ(bar, (QStringList{"&File", "&Reports", "&Next Page", "&Last Page"}));
     EXPECT_FALSE(win->action(PrintoutWin::NextPage)->isEnabled());
     EXPECT_FALSE(win->action(PrintoutWin::LastPage)->isEnabled());
-    // The window is wide enough for its title and its pages.
-    EXPECT_GE(win->width(), win->view()->sizeHint().width());
+    // The window is wide enough for its title and its pages, as far as the screen allows.
+    const QRect room = win->screen()->availableGeometry();
+    EXPECT_GE(win->width(), std::min(win->view()->sizeHint().width(), room.width() - 40));
+    EXPECT_LE(win->frameGeometry().height(), room.height());
 }
 
 TEST_F(Summary, PageKeysWalkModeAll) {
