@@ -239,6 +239,9 @@ void HardwareWin::run(hardware::CardDialogBehaviour& dialog) {
     }
     CardDialog view(dialog, this);
     view.exec();
+    // The hardware dialog behind is modal too: the keyboard must come back here, not to it.
+    activateWindow();
+    listing_->setFocus(Qt::OtherFocusReason);
 }
 
 void HardwareWin::exitAndSave() {

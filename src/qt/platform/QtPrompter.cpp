@@ -48,6 +48,16 @@ class CentreOnShow : public QObject {
     QPointer<QWidget> over_;
 };
 
+// True when `window` is `modal` or was opened by it (a child window), so not blocked by it.
+bool within(const QWidget* window, const QWidget* modal) {
+    for (const QWidget* w = window; w != nullptr; w = w->parentWidget()) {
+        if (w == modal) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Gives the window the box was about its activation back, so that the focus returns to
 // its field rather than to another window. Only once the caller has acted on the answer: a
 // window it closed meanwhile is not brought back (the window manager would be left focusing
@@ -59,7 +69,7 @@ void reactivate(QWidget* parent) {
     QWidget* window = parent->window();
     QTimer::singleShot(0, window, [window] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (window->isVisible() && (modal == nullptr || modal == window)) {
+        if (window->isVisible() && (modal == nullptr || within(window, modal))) {
             window->activateWindow();
         }
     });
@@ -75,7 +85,10 @@ void centreOnShow(QWidget* dialog, QWidget* over) {
 
 QWidget* QtPrompter::parentForBox() const {
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        return modal;
+        // A window the dialog opened (the hardware dialog's card window) is not blocked by
+        // it: when it is the active one, the box is about it.
+        QWidget* active = QApplication::activeWindow();
+        return active != nullptr && within(active, modal) ? active : modal;
     }
     if (QWidget* focus = QApplication::focusWidget()) {
         for (QWidget* w = focus; w != nullptr; w = w->parentWidget()) {

@@ -68,6 +68,29 @@ TEST_F(Prompts, AnErrorBelongsToItsDialogAndTheFocusReturnsToTheField) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
+// The hardware dialog is modal, and the card window it opens is where the user works: a box
+// about the card window belongs to it, not to the dialog behind.
+TEST_F(Prompts, ABoxBelongsToTheWindowAModalDialogOpened) {
+    QDialog dialog(frame.get());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QWidget card(&dialog, Qt::Window);
+    card.setWindowTitle("CARD");
+    card.resize(300, 200);
+    card.show();
+    ASSERT_TRUE(activate(&card));
+
+    QWidget* parent = nullptr;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        parent = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    prompter.show(
+        {"Question", "Do you want to abandon all changes?", Icon::Question, Buttons::YesNo});
+    EXPECT_EQ(parent, &card);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &card; }));
+}
+
 TEST_F(Prompts, TheDiscardQuestionTakesYNAndEscAndDefaultsToKeeping) {
     struct Case {
         Qt::Key key;
