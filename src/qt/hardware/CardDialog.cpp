@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -24,6 +26,24 @@ namespace {
 QString stepsText(bool sec) {
     return label(hardware::StepsLabel(sec));
 }
+
+// A group box's mnemonic goes to the checked radio button inside it; the time boxes' go to
+// their number field, text selected, where typing goes.
+class MnemonicToField : public QObject {
+  public:
+    MnemonicToField(QLineEdit* field, QObject* parent) : QObject(parent), field_(field) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut) {
+            return false;
+        }
+        field_->setFocus(Qt::ShortcutFocusReason);
+        field_->selectAll();
+        return true;
+    }
+
+  private:
+    QLineEdit* field_;
+};
 
 }  // namespace
 
@@ -125,6 +145,15 @@ CardDialog::CardDialog(CardDialogBehaviour& behaviour, QWidget* parent)
     layout_->setSizeConstraint(QLayout::SetFixedSize);
 
     showFields();
+    // Typing goes to the first number field (a time), whole text selected, rather than to the
+    // type list above it.
+    for (auto* edit : findChildren<QLineEdit*>()) {
+        if (edit->isEnabled()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            break;
+        }
+    }
 }
 
 CardDialog::TimeWidgets CardDialog::addTime(const char* name, const QString& title,
@@ -134,6 +163,7 @@ CardDialog::TimeWidgets CardDialog::addTime(const char* name, const QString& tit
     TimeWidgets w;
     w.edit = makeEdit(name, int(CardDialogBehaviour::kTimeMaxLength), box);
     box->setFocusProxy(w.edit);
+    box->installEventFilter(new MnemonicToField(w.edit, box));
     w.units = new QButtonGroup(this);
     auto* msec = new QRadioButton(msecText, box);
     msec->setObjectName(QString(name) + "Msec");

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "FrameFixture.h"
 #include "WaitFor.h"
 #include "database/CreateData.h"
 #include "hardware/CardDialog.h"
@@ -191,6 +192,16 @@ TEST_F(HardwareViews, WatchdogDialogShowsChecksAndFocusesTheField) {
     EXPECT_TRUE(dialog.findChild<QRadioButton*>("timerSec")->isChecked());
     EXPECT_EQ(dialog.findChild<QLabel*>("timerSteps")->text(), "");
     EXPECT_TRUE(dialog.findChild<QRadioButton*>("edge2")->isChecked());
+
+    // Typing goes to the first time, and each time box's mnemonic reaches its field.
+    ASSERT_TRUE(test::activate(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.debounceField());
+    EXPECT_EQ(dialog.debounceField()->selectedText(), "1000");
+    QTest::keyClick(&dialog, Qt::Key_W, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.timerField());
+    EXPECT_EQ(dialog.timerField()->selectedText(), "30");
+    QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.debounceField());
 
     QTest::mouseClick(dialog.findChild<QRadioButton*>("debounceSec"), Qt::LeftButton);
     EXPECT_EQ(dialog.findChild<QLabel*>("debounceSteps")->text(), "");
