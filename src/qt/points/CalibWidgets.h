@@ -18,6 +18,8 @@ namespace vyl::qt {
 inline QLineEdit* addCalibEdit(QGridLayout* grid, int row, const char* caption, const char* name,
                                QWidget* parent) {
     auto* edit = makeEdit(name, static_cast<int>(points::kEntryReadLength), parent);
+    // A signed value such as "-000.0" shows whole.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance("-00000.000") + 12);
     auto* l = new QLabel(caption, parent);
     l->setBuddy(edit);
     grid->addWidget(l, row, 0);

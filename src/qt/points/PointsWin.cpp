@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "hardware/HardwareListing.h"
+#include "platform/QtPrompter.h"
 #include "points/AnalogDialog.h"
 #include "points/OutputPointDialog.h"
 #include "points/PointDialogs.h"
@@ -327,6 +328,7 @@ void PointsWin::run(points::SelectCardDialogBehaviour& dialog) {
         return;
     }
     SelectCardDialog view(dialog, this);
+    centreOnShow(&view, this);
     view.exec();
 }
 
@@ -336,6 +338,7 @@ void PointsWin::run(points::SelectPortDialogBehaviour& dialog) {
         return;
     }
     SelectPortDialog view(dialog, this);
+    centreOnShow(&view, this);
     view.exec();
 }
 
@@ -345,7 +348,8 @@ points::PointDialogEnd PointsWin::run(points::PointDialogKind kind, RecordRef wo
         return pointHook_(kind, working, pointIndex);
     }
     using points::PointDialogKind;
-    auto ended = [](AlarmDialog& view) {
+    auto ended = [this](AlarmDialog& view) {
+        centreOnShow(&view, this);
         view.exec();
         return points::PointDialogEnd{view.behaviour().result(), view.behaviour().changeReported()};
     };
@@ -368,6 +372,7 @@ points::PointDialogEnd PointsWin::run(points::PointDialogKind kind, RecordRef wo
         }
         case PointDialogKind::Output: {
             OutputPointDialog view(working, ws_.image, prompter_, pointIndex, this);
+            centreOnShow(&view, this);
             view.exec();
             return {view.behaviour().result(), false};
         }
