@@ -35,7 +35,6 @@ DiffWin::DiffWin(compare::DiffWinBehaviour behaviour, QWidget* parent)
     auto* box = new QDialogButtonBox(this);
     auto* copy = box->addButton(tr("&Copy to clipboard"), QDialogButtonBox::ActionRole);
     copy->setObjectName("copy");
-    copy->setAutoDefault(false);
     auto* close = box->addButton(QDialogButtonBox::Close);
     connect(copy, &QPushButton::clicked, this, &DiffWin::copyToClipboard);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -88,7 +88,6 @@ void AlarmDialog::finish() {
         if (b.HasUnitsButton()) {
             auto* button = new QPushButton("&Units", this);
             button->setObjectName("units");
-            button->setAutoDefault(false);
             connect(button, &QPushButton::clicked, this, &AlarmDialog::openUnits);
             units->addWidget(button);
         }
@@ -96,6 +95,8 @@ void AlarmDialog::finish() {
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
+    // Enter on a focused button (Units, Calibrate) runs it; elsewhere Enter means OK.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &AlarmDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &AlarmDialog::reject);

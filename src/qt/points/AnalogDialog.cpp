@@ -25,13 +25,11 @@ AnalogDialog::AnalogDialog(RecordRef point, Workspace& ws, FileStore& files, Pro
     form()->addWidget(setpointLine_, form()->rowCount(), 0, 1, 2);
     auto* calibrateButton = new QPushButton("C&alibrate", this);
     calibrateButton->setObjectName("calibrate");
-    calibrateButton->setAutoDefault(false);
     connect(calibrateButton, &QPushButton::clicked, this, &AnalogDialog::calibrate);
     form()->addWidget(calibrateButton, form()->rowCount(), 1);
     if (b.HasChangeButton()) {
         auto* changeButton = new QPushButton(label(b.ChangeButtonText()), this);
         changeButton->setObjectName("change");
-        changeButton->setAutoDefault(false);
         connect(changeButton, &QPushButton::clicked, this, &AnalogDialog::change);
         form()->addWidget(changeButton, form()->rowCount(), 1);
     }
@@ -59,6 +57,10 @@ void AnalogDialog::calibrate() {
     connect(dialog, &QDialog::finished, this, [this] {
         analog().CalibrationEnded();
         showSetpointLine();
+        // The keyboard goes back to the button that opened the calibration.
+        if (auto* button = findChild<QPushButton*>("calibrate")) {
+            button->setFocus(Qt::OtherFocusReason);
+        }
     });
     dialog->open();
 }

@@ -38,7 +38,6 @@ CalibDialog::CalibDialog(points::AnalogEntry& entry, ConstRecordRef point, Works
     binaryLayout->addWidget(voltsMax_, 1, 2);
     display_ = new QPushButton(binary);
     display_->setObjectName("display");
-    display_->setAutoDefault(false);
     binaryLayout->addWidget(display_, 2, 0, 1, 3);
     connect(display_, &QPushButton::clicked, this, [this] {
         readFields();

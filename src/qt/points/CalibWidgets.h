@@ -55,6 +55,7 @@ inline QComboBox* addHysteresisList(QGridLayout* grid, int row, QWidget* parent)
 inline QDialogButtonBox* makeOkCancel(QWidget* parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, parent);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     return buttons;
 }

@@ -232,12 +232,17 @@ TEST_F(PointsView, AnalogDialogShowsItsLinesAndItsChangeButtonReassigns) {
         EXPECT_EQ(view.findChild<QLabel*>("setpointLine")->text(), "Low setpoint: +025.0");
         EXPECT_EQ(view.findChild<QLabel*>("unitsLine")->text(), "Units: Watts ");
         EXPECT_EQ(view.findChild<QPushButton*>("units"), nullptr);
-        // Calibrate opens the calibration dialog on the working entry; Cancel leaves it.
-        view.findChild<QPushButton*>("calibrate")->click();
+        // Calibrate opens the calibration dialog on the working entry (Enter on the focused
+        // button does, rather than OK); Cancel leaves it, the keyboard back on the button.
+        auto* calibrate = view.findChild<QPushButton*>("calibrate");
+        calibrate->setFocus();
+        QTest::keyClick(calibrate, Qt::Key_Return);
+        EXPECT_TRUE(view.isVisible());
         auto* calib = view.findChild<CalibDialog*>();
         ASSERT_NE(calib, nullptr);
         EXPECT_EQ(calib->windowTitle(), "RF FORWARD POWER CALIBRATION");
         calib->reject();
+        EXPECT_EQ(view.focusWidget(), calibrate);
         auto* change = view.findChild<QPushButton*>("change");
         ASSERT_NE(change, nullptr);
         EXPECT_EQ(change->text(), "Change to reflected");
