@@ -38,10 +38,12 @@ void printHelp(std::ostream& out) {
            "  --speeds LIST         the speeds the unit answers at: high (38,400 baud), low\n"
            "                        (4,800 baud) or high,low (the default)\n"
            "  --record-seconds N    how long voice record mode lasts (default 5)\n"
-           "  --fault NAME          misbehave as NAME; may be given more than once:\n"
-        << vyl::sim::FaultHelp()
-        << "  --help                show this help and exit\n"
+           "  --fault NAME          misbehave as NAME (see Faults); may be given more than once\n"
+           "  --help                show this help and exit\n"
            "  --version             show the version and exit\n\n"
+           "Faults:\n"
+        << vyl::sim::FaultHelp()
+        << "\n"
            "Exit status: 0 after an interrupt, 1 when a file or the terminal cannot be used,\n"
            "2 usage.\n";
 }
