@@ -1,4 +1,4 @@
-// What the vylctl commands share: reading their flags and data files.
+// What the vylctl commands share: reading their flags and data files, writing their outputs.
 #pragma once
 
 #include <iosfwd>

@@ -95,10 +95,6 @@ int cmdVoices(Args a, std::ostream& out, std::ostream& err) {
 }
 
 int writeImage(const std::string& name, const ConfigImage& image, std::ostream& err) {
-    if (!HasDatExtension(name)) {
-        err << "vylctl: " << name << ": " << Trimmed(kNeedsDatExtension) << "\n";
-        return kFailure;
-    }
     DiskFileStore files;
     return WriteDataFileOrSay(files, name, image.fileBytes(), err);
 }

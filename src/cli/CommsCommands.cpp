@@ -120,24 +120,31 @@ extern "C" void onInterrupt(int) {
 
 }  // namespace
 
-std::string OutputProblem(const std::string& name) {
+bool CanWriteOrSay(const std::string& name, bool dataFile, std::ostream& err) {
+    if (dataFile && !HasDatExtension(name)) {
+        err << "vylctl: " << name << ": " << trimmed(kNeedsDatExtension) << "\n";
+        return false;
+    }
     std::error_code ec;
     const std::filesystem::path path(name);
-    if (std::filesystem::is_directory(path, ec)) {
-        return std::strerror(EISDIR);
-    }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    if (!std::filesystem::is_directory(folder, ec)) {
-        return folder.string() + " is not a folder";
+    std::string problem;
+    if (std::filesystem::is_directory(path, ec)) {
+        problem = std::strerror(EISDIR);
+    } else if (!std::filesystem::is_directory(folder, ec)) {
+        problem = folder.string() + " is not a folder";
     }
-    return {};
+    if (!problem.empty()) {
+        err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << " - " << problem << "\n";
+        return false;
+    }
+    return true;
 }
 
 int WriteDataFileOrSay(FileStore& files, const std::string& name,
                        std::span<const std::uint8_t> bytes, std::ostream& err) {
     // A folder in the way is the name's own fault, not the kept copy's.
-    if (const std::string problem = OutputProblem(name); !problem.empty()) {
-        err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << " - " << problem << "\n";
+    if (!CanWriteOrSay(name, true, err)) {
         return kFailure;
     }
     const SaveResult r = WriteDataFile(files, SystemWallClock::instance(), name, bytes);
@@ -200,16 +207,9 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
     }
     // What is read is stored only at the end: a name it cannot be stored under is refused
     // before the unit is asked for anything.
-    if (op == UnitOperation::ReadDatabase || op == UnitOperation::ReadVoices) {
-        if (op == UnitOperation::ReadDatabase && !HasDatExtension(file)) {
-            err << "vylctl: " << file << ": " << trimmed(kNeedsDatExtension) << "\n";
-            return kFailure;
-        }
-        if (const std::string problem = OutputProblem(file); !problem.empty()) {
-            err << "vylctl: " << file << ": " << trimmed(kCannotOpenFile) << " - " << problem
-                << "\n";
-            return kFailure;
-        }
+    if ((op == UnitOperation::ReadDatabase || op == UnitOperation::ReadVoices) &&
+        !CanWriteOrSay(file, op == UnitOperation::ReadDatabase, err)) {
+        return kFailure;
     }
     if (op == UnitOperation::WriteDatabase || op == UnitOperation::ReadDatabase ||
         op == UnitOperation::VerifyDatabase || op == UnitOperation::WriteAndVerify) {

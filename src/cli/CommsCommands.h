@@ -25,12 +25,14 @@ enum class UnitOperation {
     WriteAndVerify
 };
 
-// Why a file cannot be written under `name` before trying: it is a folder, or its folder is
-// missing. Empty when nothing stands in the way.
-std::string OutputProblem(const std::string& name);
+// Whether a file can be written under `name`, said on `err` before anything is done for it
+// when it cannot: a data file needs a .dat name, and no name may be a folder or lie in a
+// folder that is not there.
+bool CanWriteOrSay(const std::string& name, bool dataFile, std::ostream& err);
 
-// Writes a data file as every vylctl command does, keeping the file it replaces; when that
-// cannot be kept nothing is written and the reason goes to `err`. Returns the exit status.
+// Writes a data file as every vylctl command does (a .dat name, keeping the file it
+// replaces); when that cannot be done nothing is written and the reason goes to `err`.
+// Returns the exit status.
 int WriteDataFileOrSay(FileStore& files, const std::string& name,
                        std::span<const std::uint8_t> bytes, std::ostream& err);
 

@@ -1,11 +1,12 @@
 #include "platform/QtFileChooser.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTreeView>
+
+#include "platform/QtPrompter.h"
 
 namespace vyl::qt {
 
@@ -24,14 +25,9 @@ QStringList QtFileChooser::nameFilters(const std::string& filter) {
 std::optional<std::string> QtFileChooser::choose(const FileRequest& r) {
     const bool save = r.mode == FileRequest::Mode::Save;
     // The chooser belongs to the window it was asked for from (the Program dialog's voice
-    // files, the summary window's PDF), so that closing it gives that window the keyboard back.
-    QWidget* parent = QApplication::activeModalWidget();
-    if (parent == nullptr) {
-        parent = QApplication::activeWindow();
-    }
-    if (parent == nullptr) {
-        parent = owner_.data();
-    }
+    // files, the summary window's PDF), as a message box does, so that closing it gives that
+    // window the keyboard back.
+    QWidget* parent = windowForPrompt(owner_.data());
     QFileDialog dialog(parent, save ? QObject::tr("Save As") : QObject::tr("Open"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -48,7 +44,8 @@ std::optional<std::string> QtFileChooser::choose(const FileRequest& r) {
     dialog.resize(dialog.sizeHint().expandedTo({760, 440}));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         // The main window's commands say nothing more of a chooser closed without a name.
-        if (auto* frame = qobject_cast<QMainWindow*>(owner_.data()); frame && parent == frame) {
+        if (auto* frame = qobject_cast<QMainWindow*>(owner_.data());
+            frame && parent != nullptr && parent->window() == frame) {
             frame->statusBar()->showMessage(QObject::tr("%1 cancelled.").arg(dialog.windowTitle()));
         }
         return std::nullopt;

@@ -83,7 +83,7 @@ void centreOnShow(QWidget* dialog, QWidget* over) {
     }
 }
 
-QWidget* QtPrompter::parentForBox() const {
+QWidget* windowForPrompt(QWidget* fallback) {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         // A window the dialog opened (the hardware dialog's card window) is not blocked by
         // it: when it is the active one, the box is about it.
@@ -100,7 +100,11 @@ QWidget* QtPrompter::parentForBox() const {
     if (QWidget* active = QApplication::activeWindow()) {
         return active;
     }
-    return owner_.data();
+    return fallback;
+}
+
+QWidget* QtPrompter::parentForBox() const {
+    return windowForPrompt(owner_.data());
 }
 
 Answer QtPrompter::show(const Message& m) {
