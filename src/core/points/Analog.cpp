@@ -282,16 +282,16 @@ std::string FourDigitText(float value, bool withPlus) {
 
 int DecimalPlaces(std::string_view text) {
     const float a = std::fabs(static_cast<float>(TextValue(text)));
-    if (a < 1.0f) {
+    if (!std::isfinite(a)) {
+        return 1;
+    }
+    if (a == 0.0f) {
         return 4;
     }
-    if (a < 10.0f) {
-        return 3;
-    }
-    if (a < 100.0f) {
-        return 2;
-    }
-    return 1;
+    // Judged on the four digits that are kept: 0.99996 is 1.000, not a value below one,
+    // else normalising it would give a tenth of it.
+    const int point = FourSignificantDigits(a).point;
+    return point <= 0 ? 4 : (point >= 3 ? 1 : 4 - point);
 }
 
 int ScaleCode(std::string_view decMaxText, std::string_view decMinText) {

@@ -119,14 +119,30 @@ TEST(AnalogSteps, DecimalPlacesAndScaleCode) {
         const char* text;
         int places;
     };
-    const Case cases[] = {{"0.5", 4},   {"0.999", 4}, {"1", 3},    {"9.999", 3}, {"10", 2},
-                          {"-45.6", 2}, {"99.99", 2}, {"100", 1},  {"999.9", 1}, {"-999.9", 1},
-                          {"", 4},      {"abc", 4},   {"+0.0", 4}, {"5000", 1}};
+    const Case cases[] = {{"0.5", 4},
+                          {"0.999", 4},
+                          {"1", 3},
+                          {"9.999", 3},
+                          {"10", 2},
+                          {"-45.6", 2},
+                          {"99.99", 2},
+                          {"100", 1},
+                          {"999.9", 1},
+                          {"-999.9", 1},
+                          {"", 4},
+                          {"abc", 4},
+                          {"+0.0", 4},
+                          {"5000", 1},
+                          // Rounding to four digits carries into the next decade.
+                          {"0.99996", 3},
+                          {"9.9996", 2},
+                          {"99.996", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(DecimalPlaces(c.text), c.places);
     }
     EXPECT_EQ(ScaleCode("100.0", "0.0"), 1);
+    EXPECT_EQ(ScaleCode("9.9996", "0.0"), 2);
     EXPECT_EQ(ScaleCode("50.0", "0.5"), 2);
     EXPECT_EQ(ScaleCode("0.5", "0.1"), 3);
     EXPECT_EQ(ScaleCode("5.000", "-60.00"), 2);
@@ -165,6 +181,12 @@ TEST(AnalogSteps, NormaliseDecimalRoundsToFourDigitsThenCuts) {
         // More integer digits than the scale code holds lose their leading digits.
         {"12.5", 3, 1250},
         {"125", 2, 1250},
+        // A carry from the fifth digit keeps the value, not a tenth of it.
+        {"0.99996", 3, 1000},
+        {"0.99996", 1, 10},
+        {"9.9996", 2, 1000},
+        {"-0.99996", 3, -1000},
+        {"99.996", 1, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " D=" + std::to_string(c.decimals));
