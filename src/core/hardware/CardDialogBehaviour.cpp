@@ -186,8 +186,9 @@ PortEdit CardDialogBehaviour::readValues() const {
     if (Has(Control::TotalizerReset) || Has(Control::ResetOnPowerUp)) {
         setBit(v.portOptions, 0x01, checked);
     }
-    if (Has(Control::Enable) && enable >= 0 && enable <= 2) {
-        v.portOptions = static_cast<std::uint8_t>(enable);
+    if (Has(Control::Enable)) {
+        // Rebuilt whole: a stored byte no button shows becomes Always On.
+        v.portOptions = static_cast<std::uint8_t>(enable >= 0 && enable <= 2 ? enable : 0);
     }
     if (Has(Control::InputRange) && (range == 0 || range == 1)) {
         v.portMode = static_cast<std::uint8_t>(range);

@@ -338,12 +338,12 @@ TEST_F(CardDialogTest, AnalogAndOutputOptions) {
     EXPECT_EQ(d->Ok(), EditorOutcome::Close());
     EXPECT_EQ(working.portOptions, 2);
     EXPECT_EQ(working.portMode, 1);
-    // Stored values without a button are kept.
+    // A range no button shows is kept; the enable byte is rebuilt, so it becomes Always On.
     d = Open(card::AnalogInput, 0, 1, Port(7, 100, 0, 9));
     EXPECT_EQ(d->enable, -1);
     EXPECT_EQ(d->range, -1);
     EXPECT_EQ(d->Ok(), EditorOutcome::Close());
-    EXPECT_EQ(working, Port(7, 100, 0, 9));
+    EXPECT_EQ(working, Port(7, 100, 0, 0));
     d = Open(card::AnalogInput, 0, 9, Port(5, 100, 0, 0));
     d->enable = 1;
     EXPECT_EQ(d->Ok(), EditorOutcome::Close());
