@@ -36,7 +36,7 @@ ModbusCalibDialog::ModbusCalibDialog(points::AnalogEntry& entry, Prompter& promp
 
     auto* decimal = new QGroupBox("Decimal Values", this);
     auto* decimalLayout = new QGridLayout(decimal);
-    f_.decMin = addCalibEdit(decimalLayout, 0, "Minim&um", "decMin", decimal);
+    f_.decMin = addCalibEdit(decimalLayout, 0, "M&inimum", "decMin", decimal);
     f_.decMax = addCalibEdit(decimalLayout, 1, "Maximu&m", "decMax", decimal);
     decimalLayout->setRowStretch(2, 1);
 
