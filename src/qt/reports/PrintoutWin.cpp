@@ -351,6 +351,10 @@ void PrintoutWin::keyPressEvent(QKeyEvent* event) {
 
 void PrintoutWin::closeEvent(QCloseEvent* event) {
     event->accept();
+    // Left to the window manager, the focus could go to whatever window was used last.
+    if (QWidget* owner = parentWidget()) {
+        owner->activateWindow();
+    }
     emit closed();
 }
 
