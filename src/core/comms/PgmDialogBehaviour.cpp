@@ -559,7 +559,8 @@ bool PgmDialogBehaviour::readVoices() {
         link_.Purge();
         return false;
     }
-    onCancel("");
+    // Until the file chooser is up, a Cancel drops the voices read: the status line says so.
+    onCancel(text::VoicesNotStored);
     progress_.setActivity(str(text::VoiceDataRead));
     progress_.setStatus(str(text::Success));
     setProgramStatus(text::VoiceDataRead);
@@ -570,6 +571,7 @@ bool PgmDialogBehaviour::readVoices() {
     bool saved = false;
     bool keepTemp = false;
     if (!link_.cancelled()) {
+        onCancel("");
         if (auto target = p_.chooser.choose(VoiceFileRequest(FileRequest::Mode::Save))) {
             auto bytes = p_.files.read(tmp, stored);
             saved = bytes && bytes->size() == stored && p_.files.write(*target, *bytes);
@@ -577,7 +579,7 @@ bool PgmDialogBehaviour::readVoices() {
                 // voice.tmp stays, so the voices read are not lost with the failed copy.
                 keepTemp = true;
                 p_.prompter.show(fileErrorBox(str(text::CannotStoreVoiceFile)));
-                setProgramStatus("");
+                setProgramStatus(text::VoicesKeptInTemp);
             }
         } else {
             setProgramStatus(text::VoicesNotStored);

@@ -78,6 +78,9 @@ inline constexpr std::string_view CancelledAfterClear =
 // Not among the unit's own texts: no file chosen to keep the voices that were read.
 inline constexpr std::string_view VoicesNotStored =
     "Cancelled - the voice messages read were not stored.";
+// Not among the unit's own texts: the chosen file could not be written.
+inline constexpr std::string_view VoicesKeptInTemp =
+    "The voice file was not stored - the voice messages read are kept in voice.tmp.";
 // Not among the unit's own texts: a raw TCP port has the server's fixed line speed.
 inline constexpr std::string_view NoLowSpeedFallBack =
     "No response at 38,400 baud - the fall-back to 4,800 baud is not possible on a raw TCP port.";

@@ -82,6 +82,9 @@ TEST(Cancel, StatusLineSaysWhatTheCancelLeftBehind) {
          comms::text::CancelledPartDatabase},
         {"read voices", Op::ReadVoices, true, "status:Waiting for packet 1",
          comms::text::CancelledNothingChanged},
+        // Read but not yet stored: the file chooser does not come.
+        {"read voices once read", Op::ReadVoices, true, "activity:Voice data read from the VYL",
+         comms::text::VoicesNotStored},
         // The first packet has not gone out yet when its line is shown.
         {"write voices before a packet", Op::WriteVoices, true,
          "activity:Transmitting packet 1 of 2", comms::text::Cancelled},

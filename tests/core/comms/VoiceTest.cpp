@@ -124,6 +124,18 @@ TEST(ReadVoices, StoresWhatTheUnitSends) {
     EXPECT_EQ(rig.progress.events.back(), "close");
 }
 
+TEST(ReadVoices, AFileThatCannotBeWrittenKeepsTheVoicesInTheTempFile) {
+    CommsRig rig;
+    rig.unit.voices = voiceData(2 * 4096, 7);
+    rig.files.unwritable.insert("/v/out.msg");
+    rig.chooser.answers.push_back("/v/out.msg");
+    EXPECT_FALSE(rig.pgm.ReadVoices());
+    EXPECT_EQ(rig.prompter.shown, std::vector{fileErrorBox(" CANNOT OPEN FILE ")});
+    EXPECT_EQ(rig.files.files["voice.tmp"], rig.unit.voices);
+    EXPECT_EQ(rig.pgm.programStatus(),
+              "The voice file was not stored - the voice messages read are kept in voice.tmp.");
+}
+
 TEST(ReadVoices, NothingToReadIsNotEnough) {
     for (bool high : {true, false}) {
         SCOPED_TRACE(high);
