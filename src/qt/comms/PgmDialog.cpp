@@ -17,6 +17,7 @@
 #include "compare/DiffWin.h"
 #include "reports/PrintoutWin.h"
 #include "reports/SummaryOffer.h"
+#include "shell/PlainButtons.h"
 
 namespace vyl::qt {
 
@@ -173,6 +174,7 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    usePlainTexts(box);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     box->button(QDialogButtonBox::Ok)->setDefault(true);

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/PlainButtons.h"
+
 namespace vyl::qt {
 
 DiffWin::DiffWin(compare::DiffWinBehaviour behaviour, QWidget* parent)
@@ -16,7 +18,9 @@ DiffWin::DiffWin(compare::DiffWinBehaviour behaviour, QWidget* parent)
     setObjectName("DiffWin");
     setWindowTitle(QString::fromStdString(behaviour_.caption()));
 
-    auto* heading = new QLabel(QString::fromStdString(behaviour_.heading()), this);
+    // With a buddy, an "&" in a file name would turn into a mnemonic.
+    auto* heading =
+        new QLabel(QString::fromStdString(behaviour_.heading()).replace("&", "&&"), this);
     heading->setObjectName("heading");
     heading->setWordWrap(true);
 
@@ -36,6 +40,7 @@ DiffWin::DiffWin(compare::DiffWinBehaviour behaviour, QWidget* parent)
     auto* copy = box->addButton(tr("&Copy to clipboard"), QDialogButtonBox::ActionRole);
     copy->setObjectName("copy");
     auto* close = box->addButton(QDialogButtonBox::Close);
+    usePlainTexts(box);
     connect(copy, &QPushButton::clicked, this, &DiffWin::copyToClipboard);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 

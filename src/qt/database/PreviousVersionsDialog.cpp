@@ -19,8 +19,9 @@ PreviousVersionsDialog::PreviousVersionsDialog(const std::string& fileName,
     setObjectName("PreviousVersionsDialog");
     setWindowTitle("Open Previous Version");
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(
-        QString("&Kept versions of %1, newest first:").arg(QString::fromStdString(fileName)), this);
+    auto* label = new QLabel(QString("&Kept versions of %1, newest first:")
+                                 .arg(QString::fromStdString(fileName).replace("&", "&&")),
+                             this);
     list_ = new QListWidget(this);
     list_->setObjectName("versions");
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "settings/FieldWidgets.h"
+#include "shell/PlainButtons.h"
 #include "shell/TitleWidth.h"
 
 namespace vyl::qt {
@@ -135,6 +136,7 @@ CardDialog::CardDialog(CardDialogBehaviour& behaviour, QWidget* parent)
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    usePlainTexts(buttons);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &CardDialog::accept);

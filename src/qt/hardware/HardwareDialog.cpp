@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "settings/FieldWidgets.h"
+#include "shell/PlainButtons.h"
 #include "shell/TitleWidth.h"
 
 namespace vyl::qt {
@@ -59,6 +60,7 @@ HardwareDialog::HardwareDialog(Workspace& ws, Prompter& prompter, std::size_t ch
         layout->addWidget(processor_, 0, Qt::AlignLeft);
     }
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    usePlainTexts(box);
     box->button(QDialogButtonBox::Ok)->setObjectName("ok");
     box->button(QDialogButtonBox::Ok)->setDefault(true);
     box->button(QDialogButtonBox::Cancel)->setObjectName("cancel");

@@ -13,6 +13,7 @@
 
 #include "points/UnitDialog.h"
 #include "settings/FieldWidgets.h"
+#include "shell/PlainButtons.h"
 
 namespace vyl::qt {
 
@@ -94,6 +95,7 @@ void AlarmDialog::finish() {
         layout->addLayout(units);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    usePlainTexts(buttons);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
     // Enter on a focused button (Units, Calibrate) runs it; elsewhere Enter means OK.
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);

@@ -11,6 +11,7 @@
 #include "points/Analog.h"
 #include "points/CalibDialogBehaviour.h"
 #include "settings/FieldWidgets.h"
+#include "shell/PlainButtons.h"
 
 namespace vyl::qt {
 
@@ -54,6 +55,7 @@ inline QComboBox* addHysteresisList(QGridLayout* grid, int row, QWidget* parent)
 
 inline QDialogButtonBox* makeOkCancel(QWidget* parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, parent);
+    usePlainTexts(buttons);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");

@@ -11,6 +11,7 @@
 #include "points/AlarmDialog.h"
 #include "points/PointTexts.h"
 #include "settings/FieldWidgets.h"
+#include "shell/PlainButtons.h"
 
 namespace vyl::qt {
 
@@ -44,6 +45,7 @@ OutputDialog::OutputDialog(std::unique_ptr<points::OutputDialogBehaviour> behavi
     form->addWidget(offCode_, row++, 0, 1, 2);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    usePlainTexts(buttons);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &OutputDialog::accept);

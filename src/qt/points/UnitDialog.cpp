@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "settings/FieldWidgets.h"
+#include "shell/PlainButtons.h"
 
 namespace vyl::qt {
 
@@ -34,6 +35,7 @@ UnitDialog::UnitDialog(points::UnitDialogBehaviour behaviour, QWidget* parent)
     preview_->setObjectName("preview");
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    usePlainTexts(buttons);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &UnitDialog::accept);
