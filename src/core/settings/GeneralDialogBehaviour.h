@@ -26,6 +26,7 @@ class GeneralDialogBehaviour {
     static constexpr int kTempAckTimeMaxLength = 7;
     static constexpr int kAccessCodeMaxLength = 7;
     static constexpr int kControlCodeMaxLength = 7;
+    static constexpr int kRadioWarmupMaxLength = 6;
     static constexpr std::size_t kTapPasswordMaxLength = 11;
 
     static constexpr std::string_view kSiteNameTruncated =

@@ -15,6 +15,7 @@ namespace vyl {
 class PLCDialogBehaviour {
   public:
     static constexpr std::string_view kCaption = "DATA PORT SETTINGS";
+    static constexpr int kAddressFieldMaxLength = 9;
     static constexpr std::string_view kAddressTooLarge = "The Address cannot be greater than 255";
     static constexpr std::string_view kAddressTooSmall = "The Address cannot be less than 1";
 

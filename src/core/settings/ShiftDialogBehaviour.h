@@ -16,6 +16,8 @@ class ShiftDialogBehaviour {
   public:
     static constexpr std::string_view kCaption = "SHIFT CHANGE CONTROL";
     static constexpr int kMaxCodeDigits = 7;
+    // Room for two more, so that a longer code is refused rather than cut.
+    static constexpr int kCodeFieldMaxLength = 9;
     static constexpr std::string_view kTooManyDigits =
         "The Shift Change code has too may digits - maximum is 7";
     static constexpr std::string_view kInvalidDigit =

@@ -13,6 +13,7 @@
 #include "settings/FieldWidgets.h"
 #include "settings/PLCDialog.h"
 #include "settings/ShiftDialog.h"
+#include "shell/PlainButtons.h"
 
 namespace vyl::qt {
 
@@ -32,18 +33,18 @@ GeneralDialog::GeneralDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
     siteName_ = makeEdit("siteName", B::kSiteNameMaxLength, this);
     tempAckTime_ = makeEdit("tempAckTime", B::kTempAckTimeMaxLength, this);
     accessCode_ = makeEdit("accessCode", B::kAccessCodeMaxLength, this);
-    radioWarmup_ = makeEdit("radioWarmup", 0, this);
+    radioWarmup_ = makeEdit("radioWarmup", B::kRadioWarmupMaxLength, this);
     controlCode_ = makeEdit("controlCode", B::kControlCodeMaxLength, this);
     tapPassword_ = makeEdit("tapPassword", 0, this);
     rings_ = makeList("rings", B::kRingsItems, this);
     printerBaud_ = makeList("printerBaud", B::kBaudItems, this);
-    dialToneDetect_ = new QCheckBox("Dial Tone Detect", this);
+    dialToneDetect_ = new QCheckBox("Dial Tone De&tect", this);
     dialToneDetect_->setObjectName("dialToneDetect");
-    toneDialling_ = new QCheckBox("Tone Dialling", this);
+    toneDialling_ = new QCheckBox("Tone Dia&lling", this);
     toneDialling_->setObjectName("toneDialling");
-    printerEnabled_ = new QCheckBox("Enable", this);
+    printerEnabled_ = new QCheckBox("Ena&ble", this);
     printerEnabled_->setObjectName("printerEnabled");
-    announceNewOnly_ = new QCheckBox("Announce New Alarms Only", this);
+    announceNewOnly_ = new QCheckBox("Announce Ne&w Alarms Only", this);
     announceNewOnly_->setObjectName("announceNewOnly");
 
     auto* fields = new QGridLayout;
@@ -58,17 +59,17 @@ GeneralDialog::GeneralDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
         }
         ++row;
     };
-    addRow("Site Name", siteName_);
-    addRow("Temporary Ack Time", tempAckTime_, "Min.");
-    addRow("Access Code", accessCode_);
-    addRow("Radio Warmup Time", radioWarmup_, "mSec.");
+    addRow("&Site Name", siteName_);
+    addRow("Temporary &Ack Time", tempAckTime_, "Min.");
+    addRow("Acc&ess Code", accessCode_);
+    addRow("&Radio Warmup Time", radioWarmup_, "mSec.");
     fields->addWidget(new QLabel("(25 msec steps)", this), row++, 1);
-    addRow("Rings Before Answer", rings_);
-    addRow("Control Code", controlCode_, "(3 digits)");
-    addRow("TAP Password", tapPassword_);
+    addRow("R&ings Before Answer", rings_);
+    addRow("&Control Code", controlCode_, "(3 digits)");
+    addRow("TAP &Password", tapPassword_);
     fields->setRowStretch(row, 1);
 
-    auto* securityBox = new QGroupBox("Security", this);
+    auto* securityBox = new QGroupBox("Securit&y", this);
     auto* securityLayout = new QVBoxLayout(securityBox);
     security_ = new QButtonGroup(this);
     for (int i = 0; i < int(B::kSecurityLabels.size()); ++i) {
@@ -78,7 +79,7 @@ GeneralDialog::GeneralDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
         securityLayout->addWidget(b);
     }
 
-    auto* squelchBox = new QGroupBox("Squelch Polarity", this);
+    auto* squelchBox = new QGroupBox("S&quelch Polarity", this);
     auto* squelchLayout = new QVBoxLayout(squelchBox);
     squelch_ = new QButtonGroup(this);
     auto* busyHigh = new QRadioButton("Busy High", squelchBox);
@@ -93,7 +94,7 @@ GeneralDialog::GeneralDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
     auto* printerBox = new QGroupBox("Printer", this);
     auto* printerLayout = new QGridLayout(printerBox);
     printerLayout->addWidget(printerEnabled_, 0, 0, 1, 2);
-    auto* baudLabel = new QLabel("Baud Rate", printerBox);
+    auto* baudLabel = new QLabel("Ba&ud Rate", printerBox);
     baudLabel->setBuddy(printerBaud_);
     printerLayout->addWidget(baudLabel, 1, 0);
     printerLayout->addWidget(printerBaud_, 1, 1);
@@ -108,9 +109,10 @@ GeneralDialog::GeneralDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
     side->addStretch();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* shifts = buttons->addButton("Shifts", QDialogButtonBox::ActionRole);
+    usePlainTexts(buttons);
+    auto* shifts = buttons->addButton("S&hifts", QDialogButtonBox::ActionRole);
     shifts->setObjectName("shifts");
-    auto* dataPort = buttons->addButton("Data Port", QDialogButtonBox::ActionRole);
+    auto* dataPort = buttons->addButton("&Data Port", QDialogButtonBox::ActionRole);
     dataPort->setObjectName("dataPort");
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");

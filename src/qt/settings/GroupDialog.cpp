@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "settings/FieldWidgets.h"
+#include "shell/PlainButtons.h"
 
 namespace vyl::qt {
 
@@ -25,9 +26,9 @@ GroupDialog::GroupDialog(Workspace& ws, Prompter& prompter, std::size_t groupInd
     interrogateCode_ = makeEdit("interrogateCode", B::kCodeMaxLength, this);
     auto* fields = new QGridLayout;
     int row = 0;
-    for (auto [text, edit] : {std::pair<const char*, QLineEdit*>{"Group Name", name_},
-                              {"Acknowledge Code", ackCode_},
-                              {"Interrogate Code", interrogateCode_}}) {
+    for (auto [text, edit] : {std::pair<const char*, QLineEdit*>{"Group &Name", name_},
+                              {"&Acknowledge Code", ackCode_},
+                              {"&Interrogate Code", interrogateCode_}}) {
         auto* l = new QLabel(text, this);
         l->setBuddy(edit);
         fields->addWidget(l, row, 0);
@@ -43,9 +44,9 @@ GroupDialog::GroupDialog(Workspace& ws, Prompter& prompter, std::size_t groupInd
         enableLayout->addWidget(c);
         return c;
     };
-    enabled_ = check("This Group", "groupEnabled");
-    autoAck_ = check("Auto ACK", "autoAck");
-    ackRequest_ = check("ACK Request", "ackRequest");
+    enabled_ = check("&This Group", "groupEnabled");
+    autoAck_ = check("A&uto ACK", "autoAck");
+    ackRequest_ = check("ACK &Request", "ackRequest");
 
     auto* timersBox = new QGroupBox("Timers", this);
     auto* timersLayout = new QGridLayout(timersBox);
@@ -54,9 +55,9 @@ GroupDialog::GroupDialog(Workspace& ws, Prompter& prompter, std::size_t groupInd
     longTimer_ = makeEdit("longTimer", B::kTimerMaxLength, timersBox);
     row = 0;
     for (auto [text, edit, unit] :
-         {std::tuple<const char*, QLineEdit*, const char*>{"Short Timer", shortTimer_, "Min."},
-          {"Short Cycles", shortCycles_, nullptr},
-          {"Long Timer", longTimer_, "Min."}}) {
+         {std::tuple<const char*, QLineEdit*, const char*>{"&Short Timer", shortTimer_, "Min."},
+          {"Short C&ycles", shortCycles_, nullptr},
+          {"&Long Timer", longTimer_, "Min."}}) {
         auto* l = new QLabel(text, timersBox);
         l->setBuddy(edit);
         timersLayout->addWidget(l, row, 0);
@@ -67,7 +68,7 @@ GroupDialog::GroupDialog(Workspace& ws, Prompter& prompter, std::size_t groupInd
         ++row;
     }
 
-    auto* shiftBox = new QGroupBox("Shift Selection", this);
+    auto* shiftBox = new QGroupBox("Shift S&election", this);
     auto* shiftLayout = new QGridLayout(shiftBox);
     for (std::size_t s = 0; s < shiftDirectory_.size(); ++s) {
         shiftLayout->addWidget(new QLabel(label(B::kShiftLabels[s]), shiftBox), int(s), 0);
@@ -81,6 +82,7 @@ GroupDialog::GroupDialog(Workspace& ws, Prompter& prompter, std::size_t groupInd
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    usePlainTexts(buttons);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &GroupDialog::accept);

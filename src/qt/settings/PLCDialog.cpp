@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "settings/FieldWidgets.h"
+#include "shell/PlainButtons.h"
 
 namespace vyl::qt {
 
@@ -20,14 +21,14 @@ PLCDialog::PLCDialog(PLCDialogBehaviour behaviour, QWidget* parent)
     setObjectName("PLCDialog");
     setWindowTitle(label(B::kCaption));
 
-    address_ = makeEdit("slaveAddress", 0, this);
+    address_ = makeEdit("slaveAddress", B::kAddressFieldMaxLength, this);
     baud_ = makeList("baud", B::kBaudItems, this);
     bits_ = makeList("bits", B::kBitsItems, this);
     auto* fields = new QGridLayout;
     int row = 0;
-    for (auto [text, widget] : {std::pair<const char*, QWidget*>{"Slave Address", address_},
-                                {"Baud Rate", baud_},
-                                {"Bits per Char", bits_}}) {
+    for (auto [text, widget] : {std::pair<const char*, QWidget*>{"Slave &Address", address_},
+                                {"&Baud Rate", baud_},
+                                {"B&its per Char", bits_}}) {
         auto* l = new QLabel(text, this);
         l->setBuddy(widget);
         fields->addWidget(l, row, 0);
@@ -48,10 +49,11 @@ PLCDialog::PLCDialog(PLCDialogBehaviour behaviour, QWidget* parent)
         }
         return box;
     };
-    auto* stopBox = radioBox("Stop Bits", B::kStopBitsLabels, "stop", stopBits_);
-    auto* parityBox = radioBox("Parity", B::kParityLabels, "parity", parity_);
+    auto* stopBox = radioBox("S&top Bits", B::kStopBitsLabels, "stop", stopBits_);
+    auto* parityBox = radioBox("&Parity", B::kParityLabels, "parity", parity_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    usePlainTexts(buttons);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &PLCDialog::accept);

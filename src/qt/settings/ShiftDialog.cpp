@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "settings/FieldWidgets.h"
+#include "shell/PlainButtons.h"
 
 namespace vyl::qt {
 
@@ -23,8 +24,8 @@ ShiftDialog::ShiftDialog(ShiftDialogBehaviour behaviour, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
 
     auto* codeRow = new QHBoxLayout;
-    code_ = makeEdit("shiftChangeCode", 0, this);
-    auto* codeLabel = new QLabel("Shift Change Code", this);
+    code_ = makeEdit("shiftChangeCode", B::kCodeFieldMaxLength, this);
+    auto* codeLabel = new QLabel("&Shift Change Code", this);
     codeLabel->setBuddy(code_);
     codeRow->addWidget(codeLabel);
     codeRow->addWidget(code_);
@@ -32,7 +33,7 @@ ShiftDialog::ShiftDialog(ShiftDialogBehaviour behaviour, QWidget* parent)
     layout->addLayout(codeRow);
 
     for (std::size_t s = 0; s < shifts_.size(); ++s) {
-        auto* box = new QGroupBox(label(B::kShiftLabels[s]), this);
+        auto* box = new QGroupBox(label(B::kShiftLabels[s]).replace("Shift ", "Shift &"), this);
         box->setObjectName(QString("shift%1").arg(s + 1));
         auto* grid = new QGridLayout(box);
         auto& w = shifts_[s];
@@ -56,6 +57,7 @@ ShiftDialog::ShiftDialog(ShiftDialogBehaviour behaviour, QWidget* parent)
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    usePlainTexts(buttons);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &ShiftDialog::accept);

@@ -2,16 +2,14 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include "Fakes.h"
+#include "Mnemonics.h"
 #include "WaitFor.h"
 #include "points/CalibDialog.h"
 #include "points/ModbusCalibDialog.h"
@@ -38,34 +36,6 @@ void type(QObject* dialog, const char* name, const QString& value) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, value);
-}
-
-// The mnemonic letters of a dialog's labels, buttons and frames that more than one of them uses.
-QStringList sharedMnemonics(QWidget* dialog) {
-    QStringList texts;
-    for (auto* l : dialog->findChildren<QLabel*>()) {
-        texts << l->text();
-    }
-    for (auto* b : dialog->findChildren<QAbstractButton*>()) {
-        texts << b->text();
-    }
-    for (auto* g : dialog->findChildren<QGroupBox*>()) {
-        texts << g->title();
-    }
-    QMap<QChar, int> uses;
-    for (const QString& t : texts) {
-        const auto at = t.indexOf(QRegularExpression("&[^&]"));
-        if (at >= 0) {
-            ++uses[t.at(at + 1).toLower()];
-        }
-    }
-    QStringList shared;
-    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
-        if (it.value() > 1) {
-            shared << it.key();
-        }
-    }
-    return shared;
 }
 
 // An ANALOG point on slot 3, input 1 (a 0 to 5 V input), or a processor point, holding
@@ -179,7 +149,7 @@ TEST_F(CalibDialogView, FixedRangesAreDisabledAndFocusStartsAtTheSetpoints) {
     EXPECT_FALSE(child<QLineEdit>(d.get(), "decMax")->isEnabled());
     EXPECT_EQ(d->focusWidget(), child<QLineEdit>(d.get(), "lowSetpoint"));
     EXPECT_FALSE(child<QLabel>(d.get(), "sensor")->isVisible());
-    EXPECT_EQ(sharedMnemonics(d.get()), QStringList());
+    EXPECT_EQ(test::sharedMnemonics(d.get()), QStringList());
 }
 
 TEST(ModbusCalibDialogView, SignedChoiceIsCheckedAndWrittenBack) {
@@ -208,7 +178,7 @@ TEST(ModbusCalibDialogView, SignedChoiceIsCheckedAndWrittenBack) {
     EXPECT_TRUE(child<QRadioButton>(&d, "unsigned")->isChecked());
     EXPECT_EQ(text(&d, "binMax"), "40000");
 
-    EXPECT_EQ(sharedMnemonics(&d), QStringList());
+    EXPECT_EQ(test::sharedMnemonics(&d), QStringList());
     QTest::keyClick(&d, Qt::Key_I, Qt::AltModifier);
     EXPECT_EQ(d.focusWidget(), child<QLineEdit>(&d, "decMin"));
     // A button's mnemonic clicks it once its animation ends.

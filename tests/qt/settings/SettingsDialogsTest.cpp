@@ -12,6 +12,8 @@
 
 #include "Fakes.h"
 #include "FrameFixture.h"
+#include "Mnemonics.h"
+#include "WaitFor.h"
 #include "database/CreateData.h"
 #include "settings/GeneralDialog.h"
 #include "settings/GroupDialog.h"
@@ -185,7 +187,7 @@ TEST_F(SettingsDialogs, ShiftDialogFromGeneralShowsAndWritesTheSchedule) {
     EXPECT_EQ(dialog->windowTitle(), "SHIFT CHANGE CONTROL");
     EXPECT_EQ(text(dialog, "shiftChangeCode"), "10");
     auto* shift3 = child<QGroupBox>(dialog, "shift3");
-    EXPECT_EQ(shift3->title(), "Shift 3");
+    EXPECT_EQ(shift3->title(), "Shift &3");
     EXPECT_EQ(child<QComboBox>(shift3, "hour")->currentText(), "12");
     EXPECT_EQ(child<QComboBox>(shift3, "minute")->currentText(), "30");
     EXPECT_TRUE(child<QCheckBox>(shift3, "MON")->isChecked());
@@ -243,6 +245,43 @@ TEST_F(SettingsDialogs, DataPortDialogFromGeneralShowsAndWritesTheSettings) {
     EXPECT_EQ(gen.get(general::SlaveAddress), 42);
     EXPECT_EQ(gen.get(general::SlaveFormat), 0xE6);
     EXPECT_EQ(gen.get(general::SlaveBaudIndex), 1);
+}
+
+TEST_F(SettingsDialogs, EveryMnemonicIsItsOwnAndFieldsTakeWhatIsRead) {
+    GeneralDialog general(ws, prompter);
+    general.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&general));
+    EXPECT_EQ(test::sharedMnemonics(&general), QStringList());
+    QTest::keyClick(&general, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(general.focusWidget(), child<QLineEdit>(&general, "tapPassword"));
+    EXPECT_EQ(child<QLineEdit>(&general, "radioWarmup")->maxLength(), 6);
+
+    click(&general, "shifts");
+    auto* shifts = general.findChild<ShiftDialog*>();
+    ASSERT_NE(shifts, nullptr);
+    EXPECT_EQ(test::sharedMnemonics(shifts), QStringList());
+    EXPECT_EQ(child<QLineEdit>(shifts, "shiftChangeCode")->maxLength(), 9);
+    QTest::keyClick(shifts, Qt::Key_Escape);
+    EXPECT_FALSE(shifts->isVisible());
+
+    click(&general, "dataPort");
+    auto* dataPort = general.findChild<PLCDialog*>();
+    ASSERT_NE(dataPort, nullptr);
+    // The offscreen platform may hand the activation back to General after the Shift dialog.
+    dataPort->activateWindow();
+    ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == dataPort; }));
+    EXPECT_EQ(test::sharedMnemonics(dataPort), QStringList());
+    EXPECT_EQ(child<QLineEdit>(dataPort, "slaveAddress")->maxLength(), 9);
+    QTest::keyClick(dataPort, Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(dataPort->focusWidget(), child<QComboBox>(dataPort, "bits"));
+    QTest::keyClick(dataPort, Qt::Key_Escape);
+
+    GroupDialog group(ws, prompter, 0);
+    group.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&group));
+    EXPECT_EQ(test::sharedMnemonics(&group), QStringList());
+    QTest::keyClick(&group, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(group.focusWidget(), child<QLineEdit>(&group, "longTimer"));
 }
 
 TEST_F(SettingsDialogs, GroupShowsTheStoredGroupAndOkWritesItBack) {
