@@ -1,11 +1,13 @@
 // Any bytes laid over a new database image, one report at a time: the first byte picks the
 // report and a page of it. Every report ends, the chosen page draws as text and as PDF without
-// a crash or undefined behaviour, the warnings pages hold each warning line exactly once, and
-// the summary window's page walk ends. One page per run keeps a run short: drawing page N
-// generates the N pages before it.
+// a crash or undefined behaviour, a warnings page holds an unbroken run of the warning lines,
+// and the summary window walks to its end and back. One page per run keeps a run short: drawing
+// page N generates the N pages before it, so walking every page of a long report costs the square
+// of its length (the unit tests walk them on fixed images).
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "database/CreateData.h"
@@ -20,31 +22,47 @@ using namespace vyl::reports;
 
 constexpr int kReportCount = 6;
 
-// Each line of every warnings page, against the list the checks give.
-void checkWarningPages(const ConfigImage& image) {
-    std::size_t lines = 0;
-    PageResult result;
-    int p = 0;
-    do {
-        PlainTextPage page;
-        result = GenerateWarnings(image, page, p);
-        fuzz::require(result.drawn && p < 1000);
-        const auto rows = page.lines();
-        lines += static_cast<std::size_t>(std::count_if(
-            rows.begin() + std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(rows.size())),
-            rows.end(), [](const std::string& r) { return !r.empty(); }));
-        ++p;
-    } while (result.morePages);
-    fuzz::require(lines == WarningLines(image).size());
+// The body of a drawn warnings page, without its indent, is a run of the report's lines.
+void checkWarningPage(const ConfigImage& image, const std::vector<std::string>& rows) {
+    std::vector<std::string> body;
+    for (std::size_t i = 4; i < rows.size(); ++i) {
+        if (!rows[i].empty()) {
+            fuzz::require(rows[i].starts_with("  "));
+            body.push_back(rows[i].substr(2));
+        }
+    }
+    const auto all = WarningLines(image);
+    fuzz::require(body.empty() ||
+                  std::search(all.begin(), all.end(), body.begin(), body.end()) != all.end());
 }
 
-void walkWindow(const ConfigImage& image, SummaryMode mode) {
+// CreateData gives the same image every time: made once, copied for each input.
+const ConfigImage& newImage() {
+    static const ConfigImage fresh = [] {
+        ConfigImage image;
+        CreateData create(image);
+        return image;
+    }();
+    return fresh;
+}
+
+// Next Page to the end, then Last Page back `back` steps: the walk ends, and the way back
+// stops exactly where the way out began.
+void walkWindow(const ConfigImage& image, SummaryMode mode, int back) {
     SummaryWinBehaviour win(image);
     win.Select(mode);
-    for (int i = 0; i < 200 && win.nextPageEnabled(); ++i) {
+    fuzz::require(!win.lastPageEnabled());
+    int steps = 0;
+    for (; steps < 200 && win.nextPageEnabled(); ++steps) {
         win.NextPage();
     }
     fuzz::require(!win.nextPageEnabled());
+    back = std::min(back, steps);
+    for (int i = 0; i < back; ++i) {
+        fuzz::require(win.lastPageEnabled());
+        win.LastPage();
+    }
+    fuzz::require(win.lastPageEnabled() == (back < steps));
 }
 
 }  // namespace
@@ -53,21 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    ConfigImage image;
-    CreateData create(image);
+    ConfigImage image = newImage();
     auto& bytes = image.fileBytes();
     std::copy(data + 1, data + std::min(size, bytes.size() + 1), bytes.begin());
 
     const int pick = data[0] % 8;
     if (pick >= kReportCount) {
-        walkWindow(image, pick == kReportCount ? SummaryMode::All : SummaryMode::Points);
+        walkWindow(image, pick == kReportCount ? SummaryMode::All : SummaryMode::Points,
+                   data[0] / 8);
         return 0;
     }
     const auto report = static_cast<Report>(pick + 1);
-    if (report == Report::Warnings) {
-        checkWarningPages(image);
-        return 0;
-    }
     // A page past the end draws nothing and tells the count; the PDF then draws the page the
     // wanted number wraps to.
     int page = data[0] / 8;
@@ -78,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         page %= result.pageCount;
     } else if (result.morePages) {
         fuzz::require(ReportPageCount(report, image) < 1000);
+    }
+    if (result.drawn && report == Report::Warnings) {
+        checkWarningPage(image, text.lines());
     }
     PdfDocument pdf;
     fuzz::require(GenerateReport(report, image, pdf.newPage(), page).drawn);
