@@ -172,6 +172,8 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
     status_->setObjectName("status");
     status_->setMinimumWidth(420);
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Some endings are longer than the line: they take a second line rather than being cut.
+    status_->setWordWrap(true);
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     usePlainTexts(box);
