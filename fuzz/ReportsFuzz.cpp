@@ -1,9 +1,10 @@
 // Any bytes laid over a new database image, one report at a time: the first byte picks the
-// report and a page of it. Every report ends, the chosen page draws as text and as PDF without
-// a crash or undefined behaviour, a warnings page holds an unbroken run of the warning lines,
-// and the summary window walks to its end and back. One page per run keeps a run short: drawing
-// page N generates the N pages before it, so walking every page of a long report costs the square
-// of its length (the unit tests walk them on fixed images).
+// report, a page of it and the surface it is drawn on. Every report ends, the chosen page draws
+// as text or as PDF without a crash or undefined behaviour, a warnings page holds an unbroken run
+// of the warning lines, and the summary window walks to its end and back. One page on one
+// surface per run keeps a run short: drawing page N generates the N pages before it, so walking
+// every page of a long report costs the square of its length (the unit tests walk them on fixed
+// images), and a window walk costs that square once, which is why it has one pick of eight.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -75,29 +76,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& bytes = image.fileBytes();
     std::copy(data + 1, data + std::min(size, bytes.size() + 1), bytes.begin());
 
-    const int pick = data[0] % 8;
-    if (pick >= kReportCount) {
-        walkWindow(image, pick == kReportCount ? SummaryMode::All : SummaryMode::Points,
-                   data[0] / 8);
+    // Low three bits: a report, 6 the warnings again (the report whose lines are checked), 7 the
+    // window walk. Bit 3: text or PDF, or the walk's All or Points mode. Top four bits: the page,
+    // or the walk's steps back.
+    const int pick = data[0] & 7;
+    const bool second = (data[0] & 8) != 0;
+    int page = data[0] >> 4;
+    if (pick == 7) {
+        walkWindow(image, second ? SummaryMode::Points : SummaryMode::All, page);
         return 0;
     }
-    const auto report = static_cast<Report>(pick + 1);
-    // A page past the end draws nothing and tells the count; the PDF then draws the page the
-    // wanted number wraps to.
-    int page = data[0] / 8;
+    const auto report = pick < kReportCount ? static_cast<Report>(pick + 1) : Report::Warnings;
     PlainTextPage text;
-    const PageResult result = GenerateReport(report, image, text, page);
+    PdfDocument pdf;
+    TextSurface& surface = second ? pdf.newPage() : text;
+    PageResult result = GenerateReport(report, image, surface, page);
     if (!result.drawn) {
+        // A page past the end draws nothing and tells the count; the page the wanted number
+        // wraps to then draws.
         fuzz::require(result.pageCount >= 1 && result.pageCount <= page);
         page %= result.pageCount;
-    } else if (result.morePages) {
+        result = GenerateReport(report, image, surface, page);
+        fuzz::require(result.drawn);
+    }
+    if (result.morePages) {
         fuzz::require(ReportPageCount(report, image) < 1000);
     }
-    if (result.drawn && report == Report::Warnings) {
+    if (second) {
+        (void)pdf.bytes();
+    } else if (report == Report::Warnings) {
         checkWarningPage(image, text.lines());
     }
-    PdfDocument pdf;
-    fuzz::require(GenerateReport(report, image, pdf.newPage(), page).drawn);
-    (void)pdf.bytes();
     return 0;
 }
