@@ -54,6 +54,14 @@ std::optional<PointDialogKind> DialogKindOf(std::uint8_t t) {
     return std::nullopt;
 }
 
+PointDialogEnd EndOf(const AlarmDialogBehaviour& dialog) {
+    PointDialogEnd end{dialog.result(), dialog.changeReported(), std::nullopt};
+    if (end.result == PointDialogResult::Reassign) {
+        end.typed = dialog.Typed();
+    }
+    return end;
+}
+
 PointsWinBehaviour::PointsWinBehaviour(Workspace& ws, Prompter& prompter,
                                        PointsDialogRunner& runner, CommandFlags* flags)
     : ws_(ws), prompter_(prompter), runner_(runner), flags_(flags), working_(CopyPoints(ws.image)) {
@@ -178,6 +186,7 @@ bool PointsWinBehaviour::editPoint(std::size_t index) {
     if (w.get(point::pointType) == type::CommWatch) {
         return false;
     }
+    std::optional<TypedFields> typed;
     for (;;) {
         auto kind = DialogKindOf(w.get(point::pointType));
         if (!kind) {
@@ -186,7 +195,7 @@ bool PointsWinBehaviour::editPoint(std::size_t index) {
             w.set(point::pointType, type::NoDialog);
             kind = PointDialogKind::Digital;
         }
-        const PointDialogEnd end = runner_.run(*kind, w, index);
+        const PointDialogEnd end = runner_.run(*kind, w, index, typed ? &*typed : nullptr);
         const std::uint8_t t = w.get(point::pointType);
         if (end.result == PointDialogResult::Reassign &&
             (t == type::ForwardPower || t == type::ReflectedPower || t == type::Temperature)) {
@@ -196,6 +205,7 @@ bool PointsWinBehaviour::editPoint(std::size_t index) {
             applyTypeDefaults(w, t, portArgument, image);
             rec = work;
             rebuild();
+            typed = end.typed;
             continue;
         }
         if (end.result == PointDialogResult::Accepted ||

@@ -12,6 +12,7 @@
 
 #include "database/DataFiles.h"
 #include "platform/Prompter.h"
+#include "points/AlarmDialogBehaviour.h"
 #include "points/PointDialogBehaviour.h"
 #include "points/PointsListing.h"
 #include "points/SelectSourceDialogs.h"
@@ -28,7 +29,12 @@ struct PointDialogEnd {
     PointDialogResult result = PointDialogResult::Abandoned;
     // The dialog moved a change the bytes alone may not show (the analog calibration).
     bool changeReported = false;
+    // Ended for reassigning: what its fields held, for the dialog that opens next.
+    std::optional<TypedFields> typed;
 };
+
+// How an alarm dialog ended, with its typed fields when it ended for reassigning.
+PointDialogEnd EndOf(const AlarmDialogBehaviour& dialog);
 
 // Runs the points window's dialogs modally. Each returns once the dialog has closed through
 // its own OK or Cancel.
@@ -37,8 +43,11 @@ class PointsDialogRunner {
     virtual ~PointsDialogRunner() = default;
     virtual void run(SelectCardDialogBehaviour& dialog) = 0;
     virtual void run(SelectPortDialogBehaviour& dialog) = 0;
-    // Opens the dialog of the kind on the working record of point pointIndex.
-    virtual PointDialogEnd run(PointDialogKind kind, RecordRef working, std::size_t pointIndex) = 0;
+    // Opens the dialog of the kind on the working record of point pointIndex; typed, when
+    // given, is what the dialog before it held (it ended for reassigning) and is shown instead
+    // of the record's name, enabled state, group, alarm state and tag.
+    virtual PointDialogEnd run(PointDialogKind kind, RecordRef working, std::size_t pointIndex,
+                               const TypedFields* typed) = 0;
 };
 
 enum class PointsKey { Enter, Up, Down, PadMinus, PadPlus, PageUp, PageDown };

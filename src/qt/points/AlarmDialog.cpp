@@ -128,6 +128,11 @@ void AlarmDialog::showFields() {
     showOwnFields();
 }
 
+void AlarmDialog::carry(const points::TypedFields& typed) {
+    behaviour_->Carry(typed);
+    showFields();
+}
+
 void AlarmDialog::readFields() {
     auto& b = *behaviour_;
     b.name = fieldBytes(name_->text());

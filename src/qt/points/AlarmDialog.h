@@ -29,6 +29,9 @@ class AlarmDialog : public QDialog {
 
     void accept() override;
     void reject() override;
+    // Shows what the dialog before this one of the same point held (it ended for
+    // reassigning), in place of the record's fields.
+    void carry(const points::TypedFields& typed);
 
   protected:
     AlarmDialog(std::unique_ptr<points::AlarmDialogBehaviour> behaviour, QWidget* parent);
@@ -44,9 +47,11 @@ class AlarmDialog : public QDialog {
     virtual void readOwnFields() {}
     virtual void focusOwnField(int /*field*/) {}
 
+    // The widgets into the behaviour's fields.
+    void readFields();
+
   private:
     void showFields();
-    void readFields();
     void act(const EditorOutcome& outcome);
     void openUnits();
 

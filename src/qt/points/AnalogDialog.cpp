@@ -66,6 +66,8 @@ void AnalogDialog::calibrate() {
 }
 
 void AnalogDialog::change() {
+    // What was typed goes with the point into the dialog of its other kind.
+    readFields();
     if (analog().Change().close) {
         endPointDialog(*this, analog().result());
     }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -246,10 +248,27 @@ TEST_F(PointsView, AnalogDialogShowsItsLinesAndItsChangeButtonReassigns) {
         auto* change = view.findChild<QPushButton*>("change");
         ASSERT_NE(change, nullptr);
         EXPECT_EQ(change->text(), "Change to reflected");
+        // What was typed goes with the change.
+        view.findChild<QLineEdit*>("name")->setText("TX FWD");
+        view.findChild<QCheckBox*>("enabled")->setChecked(true);
+        view.findChild<QRadioButton*>("latched")->setChecked(true);
         change->click();
         EXPECT_EQ(view.result(), 2);
         EXPECT_EQ(view.behaviour().result(), PointDialogResult::Reassign);
         EXPECT_EQ(ref.get(point::pointType), points::type::ReflectedPower);
+        const auto end = points::EndOf(view.behaviour());
+        ASSERT_TRUE(end.typed.has_value());
+        EXPECT_EQ(*end.typed, (points::TypedFields{"TX FWD", true, 0, true, ""}));
+
+        // The reopened dialog shows it instead of the record's.
+        AnalogDialog reopened(ref, ws, files, prompter, 0);
+        reopened.carry(*end.typed);
+        reopened.show();
+        EXPECT_EQ(reopened.windowTitle(), "POINT 1  REFLECTED RF POWER [Slot 5: Port 1]");
+        EXPECT_EQ(reopened.findChild<QLineEdit*>("name")->text(), "TX FWD");
+        EXPECT_TRUE(reopened.findChild<QCheckBox*>("enabled")->isChecked());
+        EXPECT_TRUE(reopened.findChild<QRadioButton*>("latched")->isChecked());
+        reopened.reject();
     }
     // A plain analog point keeps the units button and has no change button.
     ws.image.setCardTypeOfSlot(3, hardware::card::AnalogInput);
