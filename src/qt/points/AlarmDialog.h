@@ -37,6 +37,7 @@ class AlarmDialog : public QDialog {
     AlarmDialog(std::unique_ptr<points::AlarmDialogBehaviour> behaviour, QWidget* parent);
 
     QGridLayout* form() { return form_; }
+    QPushButton* okButton() const { return ok_; }
     // Adds a labelled row to the form.
     void addRow(const QString& label, QWidget* field);
     void finish();
@@ -64,6 +65,7 @@ class AlarmDialog : public QDialog {
     QRadioButton* latched_ = nullptr;
     QLineEdit* dtmfTag_ = nullptr;
     QLabel* unitsLine_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 // Ends a point dialog the way its behaviour ended it.
