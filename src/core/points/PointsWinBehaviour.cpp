@@ -135,7 +135,7 @@ void PointsWinBehaviour::HandleKey(PointsKey key) {
     }
 }
 
-bool PointsWinBehaviour::chooseSource(PointRecord& copy) {
+bool PointsWinBehaviour::chooseSource(PointRecord& copy, std::size_t index) {
     const PointRecord before = copy;
     SelectCardDialogBehaviour cards(RefOf(copy), ws_.image);
     runner_.run(cards);
@@ -143,7 +143,8 @@ bool PointsWinBehaviour::chooseSource(PointRecord& copy) {
         return false;
     }
     PointRecord second = copy;
-    SelectPortDialogBehaviour ports(RefOf(second), ws_.image, cards.card(), prompter_);
+    SelectPortDialogBehaviour ports(RefOf(second), ws_.image, cards.card(), prompter_,
+                                    PortUsers{working_, index});
     runner_.run(ports);
     if (!ports.portChosen()) {
         copy = before;
@@ -174,7 +175,7 @@ bool PointsWinBehaviour::editPoint(std::size_t index) {
         w.set(point::slot, 0);
         w.set(point::port, 0);
         w.set(point::disabled, 1);
-        const bool chosen = chooseSource(work);
+        const bool chosen = chooseSource(work, index);
         const ConstRecordRef b = RefOf(backup);
         if (!chosen || (w.get(point::slot) == b.get(point::slot) &&
                         w.get(point::port) == b.get(point::port))) {
@@ -228,7 +229,7 @@ void PointsWinBehaviour::ChangeLine() {
     const std::size_t index = selected_;
     const PointRecord before = working_[index];
     PointRecord copy = before;
-    const bool chosen = chooseSource(copy);
+    const bool chosen = chooseSource(copy, index);
     const ConstRecordRef c = RefOf(std::as_const(copy));
     const ConstRecordRef b = RefOf(before);
     if (!chosen) {

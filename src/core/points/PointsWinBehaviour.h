@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "database/DataFiles.h"
@@ -26,6 +27,10 @@ enum class PointDialogKind { Digital, Analog, Total, Interval, Output };
 
 // How a point dialog ended.
 struct PointDialogEnd {
+    PointDialogEnd() = default;
+    PointDialogEnd(PointDialogResult r, bool reported, std::optional<TypedFields> t = std::nullopt)
+        : result(r), changeReported(reported), typed(std::move(t)) {}
+
     PointDialogResult result = PointDialogResult::Abandoned;
     // The dialog moved a change the bytes alone may not show (the analog calibration).
     bool changeReported = false;
@@ -101,8 +106,8 @@ class PointsWinBehaviour {
   private:
     void rebuild();
     void keepSelectionInView();
-    // Card, then port, on copy; true when a source was chosen.
-    bool chooseSource(PointRecord& copy);
+    // Card, then port, on copy of point index; true when a source was chosen.
+    bool chooseSource(PointRecord& copy, std::size_t index);
     bool editPoint(std::size_t index);
     void close();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -192,9 +193,10 @@ TEST_F(PointsView, SelectionDialogsShowTheirListsAndWriteBack) {
     cardView.show();
     EXPECT_EQ(cardView.windowTitle(), "CARD SELECTION");
     EXPECT_EQ(cardView.list()->count(), 5);
-    EXPECT_EQ(cardView.list()->currentText(), "None");
-    EXPECT_TRUE(cardView.list()->hasFocus() || waitFor([&] { return cardView.isVisible(); }));
-    cardView.list()->hidePopup();
+    // A point without a card opens closed, on the first fitted slot.
+    EXPECT_EQ(cardView.list()->currentText(), "Slot 3   Digital In");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cardView.list()->view()->isVisible());
     cardView.list()->setCurrentIndex(2);
     cardView.accept();
     EXPECT_TRUE(cards.cardChosen());
@@ -221,6 +223,42 @@ TEST_F(PointsView, SelectionDialogsShowTheirListsAndWriteBack) {
     EXPECT_EQ(ref.get(point::port), 1);
 }
 
+// A new point attached with the keyboard alone: the card list's mnemonic and Return at once
+// take the first fitted card; Return in the port list takes the first input no point uses.
+TEST_F(PointsView, ReturnAndReturnAttachANewPointToTheFirstFreeInput) {
+    points::PointRecords working{};
+    auto used = points::RefOf(working[7]);
+    used.set(point::slot, 3);
+    used.set(point::port, 0);
+    used.set(point::pointType, points::type::Digital);
+    points::PointRecord rec{};
+    auto ref = points::RefOf(rec);
+
+    points::SelectCardDialogBehaviour cards(ref, ws.image);
+    SelectCardDialog cardView(cards);
+    cardView.open();
+    ASSERT_TRUE(test::activate(&cardView));
+    QTest::keyClick(&cardView, Qt::Key_C, Qt::AltModifier);  // "&Card"
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(cardView.isVisible());
+    ASSERT_TRUE(cards.cardChosen());
+    EXPECT_EQ(ref.get(point::slot), 3);
+
+    points::SelectPortDialogBehaviour ports(ref, ws.image, cards.card(), prompter,
+                                            points::PortUsers{working, 0});
+    SelectPortDialog portView(ports);
+    portView.open();
+    ASSERT_TRUE(test::activate(&portView));
+    EXPECT_EQ(portView.list()->itemText(1), "Input 1   Digital  - used by Point 8");
+    EXPECT_EQ(portView.list()->currentText(), "Input 2   Digital");
+    EXPECT_FALSE(portView.list()->view()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(portView.isVisible());
+    ASSERT_TRUE(ports.portChosen());
+    EXPECT_EQ(ref.get(point::port), 1);
+    EXPECT_EQ(ref.get(point::pointType), points::type::Digital);
+}
+
 TEST_F(PointsView, AnalogDialogShowsItsLinesAndItsChangeButtonReassigns) {
     points::PointRecord rec{};
     auto ref = points::RefOf(rec);
@@ -245,6 +283,17 @@ TEST_F(PointsView, AnalogDialogShowsItsLinesAndItsChangeButtonReassigns) {
         EXPECT_EQ(calib->windowTitle(), "RF FORWARD POWER CALIBRATION");
         calib->reject();
         EXPECT_EQ(view.focusWidget(), calibrate);
+        // Accepted, the keyboard moves on to OK, so that Enter does not calibrate again.
+        QTest::keyClick(calibrate, Qt::Key_Return);
+        calib = nullptr;
+        for (auto* d : view.findChildren<CalibDialog*>()) {
+            calib = d->isVisible() ? d : calib;
+        }
+        ASSERT_NE(calib, nullptr);
+        calib->accept();  // the first OK shows the results, the second keeps them
+        calib->accept();
+        EXPECT_FALSE(calib->isVisible());
+        EXPECT_EQ(view.focusWidget(), view.findChild<QPushButton*>("ok"));
         auto* change = view.findChild<QPushButton*>("change");
         ASSERT_NE(change, nullptr);
         EXPECT_EQ(change->text(), "Change to reflected");
