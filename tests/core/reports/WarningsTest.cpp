@@ -24,7 +24,10 @@ struct Case {
     std::vector<std::string> expected;
 };
 
-void attach(ConfigImage& im, std::size_t i, std::uint8_t slot, std::uint8_t port, std::uint8_t t) {
+// An enabled, named point of type t on a slot number and port index.
+void attach(ConfigImage& im, std::size_t i, std::uint8_t slot, std::uint8_t port, std::uint8_t t,
+            std::string_view name = "PUMP") {
+    test::NamePoint(im, i, name);
     auto p = im.point(i);
     p.set(point::slot, slot);
     p.set(point::port, port);
@@ -132,18 +135,14 @@ const Case kCases[] = {
      [](ConfigImage& im) {
          im.setCardTypeOfSlot(2, 0x10);
          attach(im, 0, 3, 4, 0x01);
-         test::NamePoint(im, 17, "SECOND");
          attach(im, 17, 3, 4, 0x01);
-         test::NamePoint(im, 18, "");
-         attach(im, 18, 3, 5, 0x01);
+         attach(im, 18, 3, 5, 0x01, "");
      },
      {"Point 19 does not have a name.",
       "Point 1 and Point 18 share Slot 3: Port 5 (Digital), which can serve only one point."}},
     {"a third point is named with the first",
      [](ConfigImage& im) {
-         attach(im, 0, 16, 1, 0x12);
-         for (std::size_t p : {5u, 9u}) {
-             test::NamePoint(im, p, "TEMP");
+         for (std::size_t p : {0u, 5u, 9u}) {
              attach(im, p, 16, 1, 0x12);
          }
      },
@@ -153,13 +152,10 @@ const Case kCases[] = {
      [](ConfigImage& im) {
          im.setCardTypeOfSlot(3, 0x50);
          im.setCardTypeOfSlot(4, 0x30);
-         attach(im, 0, 4, 7, 0x60);
-         test::NamePoint(im, 1, "ALSO");
-         attach(im, 1, 4, 7, 0x60);
-         test::NamePoint(im, 2, "VSWR");
-         attach(im, 2, 5, 9, 0x52);
-         test::NamePoint(im, 3, "VSWR");
-         attach(im, 3, 5, 9, 0x52);
+         for (std::size_t p : {0u, 1u}) {
+             attach(im, p, 4, 7, 0x60);
+             attach(im, p + 2, 5, 9, 0x52);
+         }
      },
      {"Point 1 and Point 2 share Slot 4: Port 8 (On/Off Out), which can serve only one point.",
       "Point 3 and Point 4 share Slot 5: Port 10 (RF VSWR), which can serve only one point."}},
@@ -167,26 +163,19 @@ const Case kCases[] = {
      [](ConfigImage& im) {
          im.setCardTypeOfSlot(2, 0x10);
          attach(im, 0, 3, 4, 0x01);
-         test::NamePoint(im, 1, "OFF");
          attach(im, 1, 3, 4, 0x01);
          im.point(1).set(point::disabled, 1);
-         test::NamePoint(im, 2, "UNUSED");
          attach(im, 2, 3, 4, 0x00);
          // Slot 7 holds no card; port 17 lies past the card's.
-         test::NamePoint(im, 3, "NO CARD");
-         attach(im, 3, 7, 4, 0x01);
-         test::NamePoint(im, 4, "NO CARD");
-         attach(im, 4, 7, 4, 0x01);
-         test::NamePoint(im, 5, "PAST");
-         attach(im, 5, 3, 16, 0x01);
-         test::NamePoint(im, 6, "PAST");
-         attach(im, 6, 3, 16, 0x01);
+         for (std::size_t p : {3u, 4u}) {
+             attach(im, p, 7, 4, 0x01);
+             attach(im, p + 2, 3, 16, 0x01);
+         }
      },
      {}},
     {"registers are numbered by their points and share nothing",
      [](ConfigImage& im) {
          attach(im, 0, 0x21, 0, 0x90);
-         test::NamePoint(im, 1, "REG");
          attach(im, 1, 0x21, 0, 0x90);
      },
      {}},
