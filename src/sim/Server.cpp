@@ -229,9 +229,6 @@ void Server::serve(Line& line) {
         if (fds[0].revents != 0) {
             return;
         }
-        if (tcp && (fds[listenAt].revents & POLLIN) != 0) {
-            acceptClient(line, pending);
-        }
         if (io >= 0 && (fds[ioAt].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
             (fds[ioAt].events & POLLIN) != 0) {
             const ssize_t n = ::read(io, buf.data(), buf.size());
@@ -242,7 +239,6 @@ void Server::serve(Line& line) {
                 pending.insert(pending.end(), reply.begin(), reply.end());
             } else if (tcp && (n == 0 || !wouldBlock())) {
                 dropClient();  // the client hung up; the unit waits for the next
-                continue;
             } else if (!tcp && (n == 0 || !wouldBlock())) {
                 say_(line.unit.prefix() + "the terminal failed: " +
                      (n == 0 ? std::string("end of file") : lastErrorText()));
@@ -250,7 +246,11 @@ void Server::serve(Line& line) {
             }
         } else if (tcp && io >= 0 && (fds[ioAt].revents & (POLLHUP | POLLERR)) != 0) {
             dropClient();
-            continue;
+        }
+        // After the client's own events, so that a client that hung up makes way for one
+        // that connected right after it.
+        if (tcp && (fds[listenAt].revents & POLLIN) != 0) {
+            acceptClient(line, pending);
         }
         if (line.io() >= 0 && !pending.empty()) {
             const ssize_t w = tcp ? ::send(line.io(), pending.data(), pending.size(), MSG_NOSIGNAL)
