@@ -63,6 +63,7 @@ class Simulator {
 
     std::string port;  // the first unit's
     std::vector<Port> ports;
+    pid_t pid() const { return pid_; }
 
   private:
     void readPorts(std::size_t units) {
