@@ -30,22 +30,6 @@ ConfigImage newDatabase() {
     return image;
 }
 
-// The Program dialog's operations on a line of their own to one unit.
-struct UnitLine {
-    explicit UnitLine(sim::Unit& unit)
-        : line(unit, clock),
-          pgm(ws, {prompter, chooser, files, clock, line, progress}, comms::PortMap::Defaults()) {}
-
-    sim::VirtualClock clock;
-    sim::VirtualLink line;
-    ScriptedPrompter prompter;
-    ScriptedChooser chooser;
-    MemoryFileStore files;
-    RecordingProgress progress;
-    Workspace ws;
-    comms::PgmDialogBehaviour pgm;
-};
-
 // The units of a command line, each on a store of its own that the test can look into.
 struct Units {
     explicit Units(const std::vector<std::string>& args) {
@@ -89,7 +73,7 @@ TEST(HostedUnits, EachAnswersWithItsOwnFaultsAndKeepsItsOwnFile) {
     for (std::size_t i = 0; i < 3; ++i) {
         const HostedUnit& unit = *units.hosted[i];
         SCOPED_TRACE(unit.plan().name);
-        UnitLine rig(units.hosted[i]->unit);
+        LineRig rig(units.hosted[i]->unit);
         rig.ws.image = site;
         EXPECT_EQ(rig.pgm.WriteDatabase(), expected[i].written);
         EXPECT_EQ(rig.pgm.programStatus(), expected[i].status);
@@ -171,7 +155,7 @@ TEST(HostedUnits, AFileThatCannotBeWrittenIsSaid) {
     }
     units.stores[1]->unwritable = {"units/unit02.dat", "units/unit02.msg"};
     for (std::size_t i = 0; i < 2; ++i) {
-        UnitLine rig(units.hosted[i]->unit);
+        LineRig rig(units.hosted[i]->unit);
         rig.ws.image = newDatabase();
         EXPECT_TRUE(rig.pgm.WriteDatabase());
         rig.chooser.answers.push_back("in.msg");
