@@ -54,12 +54,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Interrupts are taken by sigwait below; the units' threads inherit the mask.
-    sigset_t stopSignals;
-    ::sigemptyset(&stopSignals);
-    ::sigaddset(&stopSignals, SIGINT);
-    ::sigaddset(&stopSignals, SIGTERM);
-    ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
     if (!plan.imageDir.empty()) {
@@ -103,6 +97,13 @@ int main(int argc, char** argv) {
         lines +=
             "PORT " + (unit->plan().name.empty() ? "" : unit->plan().name + " ") + *path + "\n";
     }
+    // From here interrupts are taken by sigwait below (until now they end the process at
+    // once); the units' threads inherit the mask.
+    sigset_t stopSignals;
+    ::sigemptyset(&stopSignals);
+    ::sigaddset(&stopSignals, SIGINT);
+    ::sigaddset(&stopSignals, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     if (std::string error; !server.start(error)) {
         say(error);
         return 1;
