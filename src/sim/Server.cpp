@@ -179,8 +179,8 @@ void Server::acceptClient(Line& line, std::vector<std::uint8_t>& pending) {
     }
     if (line.client >= 0) {
         // One client at a time, as on a serial line: a second would garble both.
-        ::close(fd);
         ++refused_;
+        ::close(fd);
         return;
     }
     const int on = 1;

@@ -54,6 +54,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Interrupts are taken by sigwait once the units are served, and looked for between
+    // units while they are set up (a thousand files take seconds to write), so that one
+    // never cuts a file short; the units' threads inherit the mask.
+    sigset_t stopSignals;
+    ::sigemptyset(&stopSignals);
+    ::sigaddset(&stopSignals, SIGINT);
+    ::sigaddset(&stopSignals, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const auto interrupted = [] {
+        sigset_t pending;
+        ::sigpending(&pending);
+        return ::sigismember(&pending, SIGINT) == 1 || ::sigismember(&pending, SIGTERM) == 1;
+    };
     ::signal(SIGPIPE, SIG_IGN);
 
     if (!plan.imageDir.empty()) {
@@ -89,6 +102,9 @@ int main(int argc, char** argv) {
     std::string lines;
     for (auto& unit : units) {
         std::string error;
+        if (interrupted()) {
+            return 0;
+        }
         const auto path = server.add(*unit, error);
         if (!path) {
             say(unit->prefix() + error);
@@ -97,13 +113,6 @@ int main(int argc, char** argv) {
         lines +=
             "PORT " + (unit->plan().name.empty() ? "" : unit->plan().name + " ") + *path + "\n";
     }
-    // From here interrupts are taken by sigwait below (until now they end the process at
-    // once); the units' threads inherit the mask.
-    sigset_t stopSignals;
-    ::sigemptyset(&stopSignals);
-    ::sigaddset(&stopSignals, SIGINT);
-    ::sigaddset(&stopSignals, SIGTERM);
-    ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     if (std::string error; !server.start(error)) {
         say(error);
         return 1;
