@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
     // is said now, not after a transfer the unit has already acknowledged.
     std::vector<std::unique_ptr<vyl::sim::HostedUnit>> units;
     for (const auto& u : plan.units) {
+        if (interrupted()) {
+            return 0;
+        }
         if (std::string error = vyl::sim::CheckUnitPaths(u); !error.empty()) {
             say(error);
             return 1;
@@ -101,10 +104,10 @@ int main(int argc, char** argv) {
     vyl::sim::Server server(say);
     std::string lines;
     for (auto& unit : units) {
-        std::string error;
         if (interrupted()) {
             return 0;
         }
+        std::string error;
         const auto path = server.add(*unit, error);
         if (!path) {
             say(unit->prefix() + error);
