@@ -160,6 +160,8 @@ bool PgmDialogBehaviour::writeDatabase() {
     link_.Wait(low ? 2000 : 50);
     std::vector<std::uint8_t> buffer(kDatabasePackets * kPacketSize, 0);
     BuildWireImage(ws_.image, buffer);
+    // The repairs stay in the image, so they are a step like any other change.
+    ws_.Commit(text::WriteStep);
 
     if (low) {
         progress_.setActivity(str(text::TransmittingData));
@@ -218,7 +220,11 @@ bool PgmDialogBehaviour::failRead(std::size_t packet) {
 }
 
 bool PgmDialogBehaviour::readDatabase() {
-    return readDatabase(ws_.image);
+    if (!readDatabase(ws_.image)) {
+        return false;
+    }
+    ws_.Commit(text::ReadStep);
+    return true;
 }
 
 bool PgmDialogBehaviour::readDatabase(ConfigImage& into) {

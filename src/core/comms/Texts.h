@@ -87,4 +87,8 @@ inline constexpr std::string_view NoLowSpeedFallBack =
 // Not among the unit's own texts: the voice file could not be stored.
 inline constexpr std::string_view CannotStoreVoiceFile = " CANNOT OPEN FILE ";
 
+// The names of the steps a read and a write's repairs make in the database's history.
+inline constexpr std::string_view ReadStep = "Read from VYL";
+inline constexpr std::string_view WriteStep = "Write to VYL";
+
 }  // namespace vyl::comms::text

@@ -63,7 +63,6 @@ StartupFlags DataFiles::LoadAtStartup(const std::string& dataFile) {
         // A file that is there but cannot be read is kept: creating the default over it would
         // lose it, so it counts as a default that could not be created.
         bool written = !files_.exists(cfg) && files_.write(cfg, ws_.settings.bytes);
-        ws_.dataChanged = false;
         if (!written) {
             prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
         }
@@ -74,7 +73,7 @@ StartupFlags DataFiles::LoadAtStartup(const std::string& dataFile) {
         flags.openError = std::string(ReadDataFile(files_, dataFile, loaded));
         if (flags.openError.empty()) {
             ws_.image = loaded;
-            ws_.dataChanged = false;
+            ws_.StartHistory();
             ws_.fileName = dataFile;
             ws_.title = std::string(kFrameTitle) + " - " + dataFile;
             return flags;
@@ -87,13 +86,13 @@ StartupFlags DataFiles::LoadAtStartup(const std::string& dataFile) {
         ws_.image = ConfigImage{};
         std::copy(bytes->begin(), bytes->end(), ws_.image.fileBytes().begin());
         NormaliseImage(ws_.image);
-        ws_.dataChanged = false;
+        ws_.StartHistory();
         ws_.title = std::string(kFrameTitle) + " - " + dat;
     } else {
         flags.dataDefault = true;
         ws_.image = StartupDefaultImage();
         bool written = !files_.exists(dat) && files_.write(dat, ws_.image.fileBytes());
-        ws_.dataChanged = false;
+        ws_.StartHistory();
         if (!written) {
             prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
         }
@@ -119,7 +118,7 @@ void DataFiles::ShowStartupMessages(const StartupFlags& flags, Prompter& prompte
 }
 
 bool DataFiles::settleUnsavedChanges() {
-    if (ws_.dataChanged) {
+    if (ws_.dataChanged()) {
         switch (prompter_.show(queryCancelBox(std::string(kSaveChangedQuery)))) {
             case Answer::Cancel:
                 return false;
@@ -145,7 +144,7 @@ bool DataFiles::openNamed(const std::string& name) {
         return false;
     }
     ws_.image = loaded;
-    ws_.dataChanged = false;
+    ws_.StartHistory();
     ws_.fileName = name;
     ws_.title = std::string(kFrameTitle) + " - " + name;
     return true;
@@ -180,7 +179,7 @@ bool DataFiles::writeImage(const std::string& name) {
         prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
         return false;
     }
-    ws_.dataChanged = false;
+    ws_.MarkSaved();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "database/ConfigImage.h"
+#include "database/EditHistory.h"
 #include "database/PortSettings.h"
 #include "platform/FileChooser.h"
 #include "platform/FileStore.h"
@@ -27,14 +28,27 @@ inline constexpr std::string_view kDataDefaultCreated =
     " CANNOT OPEN VYL.DAT FILE - DEFAULT CREATED.";
 inline constexpr std::string_view kSaveChangedQuery = "Do you want to save changed data?";
 
-// Everything the program holds about the database it edits: the one image, the unsaved-edits
-// flag, the current file name, the frame title and the settings record.
+// Everything the program holds about the database it edits: the one image, its history of
+// steps, the current file name, the frame title and the settings record.
 struct Workspace {
     ConfigImage image;
-    bool dataChanged = false;
     std::string fileName = std::string(kDefaultDataFileName);
     std::string title = std::string(kFrameTitle);
     PortSettings settings;
+    EditHistory history;
+
+    // The one door by which a change written into the image becomes a step that can be
+    // undone, named as the user would name it. Without a changed byte it makes no step and
+    // returns false.
+    bool Commit(std::string_view label) { return history.Record(image, label); }
+    bool Undo() { return history.Undo(image); }
+    bool Redo() { return history.Redo(image); }
+    // The image is what a file now holds: a new history starts from it (open, start-up load).
+    void StartHistory() { history.Reset(image); }
+    // The image was saved: the history goes on, measured from it.
+    void MarkSaved() { history.MarkSaved(image); }
+    // Unsaved edits: the image differs from the file as last saved or opened.
+    bool dataChanged() const { return history.DiffersFromSaved(image); }
 };
 
 // What the start-up load created because it could not read it; reported about a second later.

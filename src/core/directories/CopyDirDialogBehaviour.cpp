@@ -39,10 +39,8 @@ bool CopyDirDialogBehaviour::Copy() {
     }
     auto source = ws_.image.directory(*from_).get(directory::text);
     auto target = ws_.image.directory(*to_).get(directory::text);
-    if (!std::equal(source.begin(), source.end(), target.begin(), target.end())) {
-        std::copy(source.begin(), source.end(), target.begin());
-        ws_.dataChanged = true;
-    }
+    std::copy(source.begin(), source.end(), target.begin());
+    ws_.Commit(kStepName);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "database/DataFiles.h"
 #include "shell/EditorOutcome.h"
@@ -11,6 +12,9 @@ namespace vyl {
 
 class CopyDirDialogBehaviour {
   public:
+    // The name of the step each copy makes.
+    static constexpr std::string_view kStepName = "Copy Directory";
+
     CopyDirDialogBehaviour(Workspace& ws, Prompter& prompter) : ws_(ws), prompter_(prompter) {}
 
     // Selecting a directory in one group unselects and disables it in the other.

@@ -11,7 +11,8 @@ void OpenDirectories::opened(std::size_t directory) {
     open_[directory] = true;
     ++count_;
     flags_.directory[directory] = false;
-    flags_.hardware = flags_.copyDirectory = flags_.points = flags_.program = flags_.file = false;
+    flags_.hardware = flags_.copyDirectory = flags_.points = flags_.program = flags_.file =
+        flags_.undo = false;
 }
 
 void OpenDirectories::closed(std::size_t directory) {
@@ -24,7 +25,7 @@ void OpenDirectories::closed(std::size_t directory) {
     if (count_ == 0) {
         flags_.directory.fill(true);
         flags_.hardware = flags_.copyDirectory = flags_.points = flags_.program = flags_.file =
-            true;
+            flags_.undo = true;
     }
 }
 
@@ -175,10 +176,8 @@ EditorOutcome DirWinBehaviour::ExitAndSave() {
     if (dir_ != storedDecoded()) {
         record_ = EncodeDirectory(dir_, record_);
         auto stored = ws_.image.directory(index_).get(directory::text);
-        if (!std::equal(record_.begin(), record_.end(), stored.begin(), stored.end())) {
-            std::copy(record_.begin(), record_.end(), stored.begin());
-            ws_.dataChanged = true;
-        }
+        std::copy(record_.begin(), record_.end(), stored.begin());
+        ws_.Commit(std::string("Directory ") + DirectoryLetter(index_));
     }
     close();
     return EditorOutcome::Close();
@@ -189,7 +188,6 @@ EditorOutcome DirWinBehaviour::Cancel() {
         if (prompter_.confirmDiscard("this Directory") == DiscardAnswer::Keep) {
             return EditorOutcome::StayOpen();
         }
-        ws_.dataChanged = true;
     }
     close();
     return EditorOutcome::Close();

@@ -122,6 +122,15 @@ HardwareDialogBehaviour::Focus HardwareDialogBehaviour::FocusAfterCardWindow() c
     return {Focus::OkButton, 0};
 }
 
+std::string HardwareDialogBehaviour::StepName() const {
+    std::string name = "Hardware: " + std::string(kMenuNames[chassis_]);
+    if (pointsRemoved_ > 0) {
+        name += ", " + std::to_string(pointsRemoved_) +
+                (pointsRemoved_ == 1 ? " point removed" : " points removed");
+    }
+    return name;
+}
+
 bool HardwareDialogBehaviour::differs() const {
     return copy_.portsDiffer(ws_.image) || copy_.cardTypesDiffer(ws_.image);
 }
@@ -134,13 +143,13 @@ EditorOutcome HardwareDialogBehaviour::Ok() {
     }
     if (differs()) {
         copy_.writeTo(ws_.image);
-        ws_.dataChanged = true;
     }
     pointsRemoved_ = removals_.Count();
     if (pointsRemoved_ > 0) {
         removals_.ApplyTo(ws_.image);
-        ws_.dataChanged = true;
     }
+    // The cards and the points they remove are one step.
+    ws_.Commit(StepName());
     return EditorOutcome::Close();
 }
 

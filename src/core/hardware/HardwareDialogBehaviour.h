@@ -31,6 +31,9 @@ class HardwareDialogBehaviour {
     static constexpr std::string_view kAbandonQuery = "Do you want to abandon all changes?";
     static constexpr std::array<std::string_view, kChassisCount> kCaptions = {
         "MAIN CHASSIS", "EXPANDER 1", "EXPANDER 2"};
+    // The chassis as the Hardware menu names it.
+    static constexpr std::array<std::string_view, kChassisCount> kMenuNames = {
+        "Main Unit", "Expander 1", "Expander 2"};
 
     // chassis is 0 (main), 1 or 2 (expanders); another throws std::out_of_range.
     HardwareDialogBehaviour(Workspace& ws, Prompter& prompter, std::size_t chassis,
@@ -78,6 +81,8 @@ class HardwareDialogBehaviour {
     EditorOutcome Cancel();
     // How many points the last kept OK removed.
     std::size_t PointsRemoved() const { return pointsRemoved_; }
+    // The name of the step the last kept OK made: "Hardware: Main Unit, 3 points removed".
+    std::string StepName() const;
     // The points OK would remove.
     const PointRemovals& Removals() const { return removals_; }
 

@@ -68,7 +68,7 @@ PointsWinBehaviour::PointsWinBehaviour(Workspace& ws, Prompter& prompter,
     if (flags_ != nullptr) {
         flags_->directory.fill(false);
         flags_->hardware = flags_->copyDirectory = flags_->points = flags_->program = flags_->file =
-            false;
+            flags_->undo = false;
     }
     rebuild();
 }
@@ -252,20 +252,14 @@ void PointsWinBehaviour::ChangeLine() {
 }
 
 EditorOutcome PointsWinBehaviour::ExitAndSave() {
-    bool differs = false;
     for (std::size_t i = 0; i < kPointCount; ++i) {
         // Names go back padded, as every load leaves them, so that the NUL names of reset
         // records are not a change.
         const PointRecord rec = withPaddedName(working_[i]);
         RecordRef stored = ws_.image.point(i);
-        if (!sameRecord(rec, std::as_const(ws_.image).point(i))) {
-            std::copy(rec.begin(), rec.end(), stored.bytes().begin());
-            differs = true;
-        }
+        std::copy(rec.begin(), rec.end(), stored.bytes().begin());
     }
-    if (differs) {
-        ws_.dataChanged = true;
-    }
+    ws_.Commit(kSubject);
     close();
     return EditorOutcome::Close();
 }

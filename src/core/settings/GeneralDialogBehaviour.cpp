@@ -144,7 +144,7 @@ std::optional<EditorOutcome> GeneralDialogBehaviour::check() {
 
 EditorOutcome GeneralDialogBehaviour::Ok() {
     readFields();
-    return AcceptRecordCopy(copy_, ws_.image.general().bytes(), ws_.dataChanged,
+    return AcceptRecordCopy(copy_, ws_.image.general().bytes(), ws_, kStepName,
                             [this] { return check(); });
 }
 

@@ -20,6 +20,8 @@ class GeneralDialogBehaviour {
   public:
     static constexpr std::string_view kCaption = "GENERAL";
     static constexpr std::string_view kDiscardSubject = "General";
+    // The name of the step an OK makes.
+    static constexpr std::string_view kStepName = "General";
 
     // What each edit field accepts.
     static constexpr int kSiteNameMaxLength = 16;

@@ -1,6 +1,7 @@
 #include "settings/GroupDialogBehaviour.h"
 
 #include <algorithm>
+#include <string>
 
 #include "directories/DigitCoding.h"
 #include "settings/FieldText.h"
@@ -115,8 +116,8 @@ std::optional<EditorOutcome> GroupDialogBehaviour::check() {
 
 EditorOutcome GroupDialogBehaviour::Ok() {
     readFields();
-    return AcceptRecordCopy(copy_, ws_.image.group(groupIndex_).bytes(), ws_.dataChanged,
-                            [this] { return check(); });
+    return AcceptRecordCopy(copy_, ws_.image.group(groupIndex_).bytes(), ws_,
+                            "Group " + std::to_string(groupIndex_ + 1), [this] { return check(); });
 }
 
 EditorOutcome GroupDialogBehaviour::Cancel() {

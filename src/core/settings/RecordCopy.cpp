@@ -6,14 +6,12 @@
 namespace vyl {
 
 EditorOutcome AcceptRecordCopy(std::span<const std::uint8_t> copy, std::span<std::uint8_t> stored,
-                               bool& dataChanged, const RecordChecks& checks) {
+                               Workspace& ws, std::string_view step, const RecordChecks& checks) {
     if (auto failed = checks()) {
         return *failed;
     }
-    if (!std::equal(copy.begin(), copy.end(), stored.begin(), stored.end())) {
-        std::copy(copy.begin(), copy.end(), stored.begin());
-        dataChanged = true;
-    }
+    std::copy(copy.begin(), copy.end(), stored.begin());
+    ws.Commit(step);
     return EditorOutcome::Close();
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "database/DataFiles.h"
 #include "platform/Prompter.h"
 #include "shell/EditorOutcome.h"
 
@@ -15,10 +16,10 @@ namespace vyl {
 // The editor's checks in order: the outcome of the first that fails, or nothing.
 using RecordChecks = std::function<std::optional<EditorOutcome>()>;
 
-// Runs the checks, then writes the copy back; the database counts as changed only when a
-// byte differs.
+// Runs the checks, then writes the copy back over stored (a record of ws.image) as the step
+// named step; there is a step only when a byte differs.
 EditorOutcome AcceptRecordCopy(std::span<const std::uint8_t> copy, std::span<std::uint8_t> stored,
-                               bool& dataChanged, const RecordChecks& checks);
+                               Workspace& ws, std::string_view step, const RecordChecks& checks);
 
 // With edits, asks before discarding them (subject names the editor in the question);
 // without, runs the checks as OK would and closes, changing nothing.

@@ -15,6 +15,22 @@ inline constexpr std::string_view kCloseQuery =
     "Do you want to save changed data before closing application?";
 inline constexpr std::string_view kNewDatabaseQuery = "All data will be erased - Continue?";
 inline constexpr std::int64_t kStartupMessageDelayMs = 1000;
+inline constexpr std::string_view kNewDatabaseStep = "New Database";
+
+inline constexpr std::string_view kNothingToUndo = "Nothing to undo.";
+inline constexpr std::string_view kNothingToRedo = "Nothing to redo.";
+inline constexpr std::string_view kUndoWhileEditing =
+    "Undo and Redo are off while an editor is open: it holds its own copy of the database. "
+    "Close it first.";
+
+// How the Undo or Redo item and button show: the menu text names the step
+// ("&Undo Group 3"), the tooltip too ("Undo Group 3"), and the hint says why it is off.
+struct StepCommandView {
+    bool enabled = false;
+    std::string text;
+    std::string toolTip;
+    std::string hint;
+};
 
 class BaseWindowBehaviour {
   public:
@@ -41,8 +57,19 @@ class BaseWindowBehaviour {
     void LeaveContextHelp() { contextHelp_ = false; }
     bool InContextHelp() const { return contextHelp_; }
 
-    bool IsEnabled(int id) const { return flags_.isEnabled(id); }
+    // Undo and Redo also need a step to take, and no editor dialog open.
+    bool IsEnabled(int id) const;
     CommandFlags& Flags() { return flags_; }
+
+    // Whether a dialog is up over the main window (the view tells): an editor dialog holds
+    // its own copy of the database, so Undo and Redo wait for it.
+    void SetDialogOpen(bool open) { dialogOpen_ = open; }
+    StepCommandView UndoCommand() const;
+    StepCommandView RedoCommand() const;
+    // Put the database back as it was before the last step, or after the step last undone;
+    // false (and nothing changed) when the command is off.
+    bool Undo();
+    bool Redo();
 
     const std::string& Title() const { return ws_.title; }
     Workspace& workspace() { return ws_; }
@@ -54,6 +81,9 @@ class BaseWindowBehaviour {
     bool CanClose();
 
   private:
+    StepCommandView stepCommand(int id, std::string_view verb, std::string_view step,
+                                std::string_view nothing) const;
+
     Workspace& ws_;
     Prompter& prompter_;
     const Clock& clock_;
@@ -63,6 +93,7 @@ class BaseWindowBehaviour {
     std::int64_t dueMs_;
     bool pending_ = true;
     bool contextHelp_ = false;
+    bool dialogOpen_ = false;
 };
 
 }  // namespace vyl

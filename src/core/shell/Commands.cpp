@@ -18,6 +18,9 @@ constexpr MenuItem kMenu[] = {
     {cmd::NewDatabase, "&File", "&New Database", "Create an empty database."},
     {cmd::CompareWith, "&File", "Co&mpare With...",
      "List what differs between this database and a data file."},
+    // The texts name the step; the frame takes them from BaseWindowBehaviour as they change.
+    {cmd::Undo, "E&dit", "&Undo", "Undo the last change to the database.", "Ctrl+Z"},
+    {cmd::Redo, "E&dit", "&Redo", "Redo the last change that was undone.", "Ctrl+Y;Ctrl+Shift+Z"},
     {cmd::MainUnit, "H&ardware", "&Main Unit", "Configure the hardware modules in the Main Unit."},
     {cmd::Expander1, "H&ardware", "Expander &1", "Configure the hardware modules in Expander 1."},
     {cmd::Expander2, "H&ardware", "Expander &2", "Configure the hardware modules in Expander 2."},
@@ -48,6 +51,8 @@ constexpr ToolbarButton kToolbar[] = {
     {cmd::Open, false, "Open"},
     {cmd::Save, false, "Save"},
     {cmd::SaveAs, false, "Save As"},
+    {cmd::Undo, true, "Undo"},
+    {cmd::Redo, false, "Redo"},
     {cmd::HardwareButton, true, "Hardware", "Set up the hardware inputs and outputs"},
     {cmd::General, true, "General"},
     {cmd::Group1, true, "Group 1"},
@@ -106,6 +111,9 @@ bool CommandFlags::isEnabled(int id) const {
             return points;
         case cmd::Program:
             return program;
+        case cmd::Undo:
+        case cmd::Redo:
+            return undo;
         case cmd::NewDatabase:
         case cmd::Open:
         case cmd::OpenPreviousVersion:

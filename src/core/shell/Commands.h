@@ -23,6 +23,8 @@ inline constexpr int NewDatabase = 5045;
 inline constexpr int Summary = 5046;
 inline constexpr int CompareWith = 5060;
 inline constexpr int OpenPreviousVersion = 5101;
+inline constexpr int Undo = 5120;
+inline constexpr int Redo = 5121;
 inline constexpr int Open = 24332;
 inline constexpr int Save = 24333;
 inline constexpr int SaveAs = 24334;
@@ -65,11 +67,13 @@ struct CommandFlags {
     bool points = true;
     bool program = true;
     bool file = true;
+    // Undo and Redo: off while an editor window holds its own copy of what they would change.
+    bool undo = true;
 
     void setAll(bool on) {
         directory.fill(on);
         group.fill(on);
-        hardware = copyDirectory = points = program = file = on;
+        hardware = copyDirectory = points = program = file = undo = on;
     }
     bool isEnabled(int id) const;
 };

@@ -114,21 +114,29 @@ TEST(WriteDatabase, PacketsAlreadyAcknowledgedAreNotSentAgain) {
     EXPECT_EQ(rig.line.writes.back().bytes[2], comms::code::LinkRequest);
 }
 
-TEST(ReadDatabase, ReplacesTheImageButNotItsState) {
+TEST(ReadDatabase, ReplacesTheImageAsOneStepThatCanBeUndone) {
     for (bool speedHigh : {true, false}) {
-        for (bool changed : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "high " << speedHigh << " changed " << changed);
-            CommsRig rig(withFaults({}, speedHigh, true));
-            rig.unit.database = patternImage(1);
-            rig.ws.dataChanged = changed;
-            rig.ws.fileName = "site.dat";
-            ASSERT_TRUE(rig.pgm.ReadDatabase());
-            EXPECT_EQ(rig.ws.image, rig.unit.database);
-            EXPECT_EQ(rig.ws.dataChanged, changed);
-            EXPECT_EQ(rig.ws.fileName, "site.dat");
-            EXPECT_EQ(rig.pgm.programStatus(), "Configuration data read from the VYL");
-            EXPECT_TRUE(rig.progress.has("status:Success"));
-        }
+        SCOPED_TRACE(testing::Message() << "high " << speedHigh);
+        CommsRig rig(withFaults({}, speedHigh, true));
+        rig.unit.database = patternImage(1);
+        rig.ws.image = patternImage(2);
+        rig.ws.StartHistory();
+        const ConfigImage before = rig.ws.image;
+        rig.ws.fileName = "site.dat";
+        ASSERT_TRUE(rig.pgm.ReadDatabase());
+        EXPECT_EQ(rig.ws.image, rig.unit.database);
+        // The image no longer holds what the file holds.
+        EXPECT_TRUE(rig.ws.dataChanged());
+        EXPECT_EQ(rig.ws.fileName, "site.dat");
+        EXPECT_EQ(rig.pgm.programStatus(), "Configuration data read from the VYL");
+        EXPECT_TRUE(rig.progress.has("status:Success"));
+        EXPECT_EQ(rig.ws.history.UndoLabel(), "Read from VYL");
+        ASSERT_TRUE(rig.ws.Undo());
+        EXPECT_EQ(rig.ws.image, before);
+        EXPECT_FALSE(rig.ws.dataChanged());
+        ASSERT_TRUE(rig.ws.Redo());
+        EXPECT_EQ(rig.ws.image, rig.unit.database);
+        EXPECT_TRUE(rig.ws.dataChanged());
     }
 }
 

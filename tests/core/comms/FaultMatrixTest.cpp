@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "CommsRig.h"
+#include "Unsaved.h"
 #include "comms/Texts.h"
 
 namespace vyl::test {
@@ -253,7 +254,7 @@ Cell runCell(std::string_view fault, Op op) {
         rig.port.afterBytes = 20;
     }
     rig.ws.image = patternImage(3);
-    rig.ws.dataChanged = true;
+    test::MarkUnsaved(rig.ws);
     rig.files.files["VYL.cfg"] = comms::Bytes(16, 0);
     rig.files.files["VYL.dat"] =
         comms::Bytes(rig.ws.image.fileBytes().begin(), rig.ws.image.fileBytes().end());
@@ -292,7 +293,7 @@ Cell runCell(std::string_view fault, Op op) {
     cell.status = rig.pgm.programStatus();
 
     // What the user holds: the image and its flag, unless a read succeeded.
-    EXPECT_TRUE(rig.ws.dataChanged);
+    EXPECT_TRUE(rig.ws.dataChanged());
     if (op == Read && cell.ok) {
         EXPECT_EQ(rig.ws.image, kUnitImage);
     } else {

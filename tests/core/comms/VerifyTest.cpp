@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CommsRig.h"
+#include "Unsaved.h"
 #include "database/CreateData.h"
 #include "points/PointTypes.h"
 
@@ -26,14 +27,14 @@ TEST(Verify, AUnitThatHoldsTheDatabaseVerifies) {
         CommsRig rig(withFaults({}, c.high, true));
         rig.ws.image = patternImage(3);
         ASSERT_TRUE(rig.pgm.WriteDatabase());
-        rig.ws.dataChanged = true;
+        test::MarkUnsaved(rig.ws);
         const ConfigImage before = rig.ws.image;
         EXPECT_EQ(rig.pgm.VerifyDatabase(), Outcome::Equal);
         EXPECT_TRUE(rig.pgm.differences().empty());
         EXPECT_EQ(rig.pgm.programStatus(), "Verified: the VYL holds this database.");
         // Read into memory only.
         EXPECT_EQ(rig.ws.image, before);
-        EXPECT_TRUE(rig.ws.dataChanged);
+        EXPECT_TRUE(rig.ws.dataChanged());
     }
 }
 

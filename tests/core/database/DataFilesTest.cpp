@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Fakes.h"
+#include "Unsaved.h"
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
 
@@ -65,6 +66,7 @@ TEST_F(DataFilesFixture, OpenRefusesWrongNamesAndSizesAndLeavesTheImage) {
         {"empty.dat", 1, kWrongSize},         {"missing.dat", 0, kCannotOpenFile},
     };
     ws.image = sample();
+    ws.StartHistory();
     const auto before = ws.image;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +90,7 @@ TEST_F(DataFilesFixture, OpenReadsNormalisesAndNamesTheFile) {
     raw[21248 + 95] = 0;  // normalised back to 144 on load
     raw[2048 + 60] = 25;  // unit code out of range
     files.files["/data/Site.DAT"] = raw;
-    ws.dataChanged = false;
+    ws.MarkSaved();
     chooser.answers = {"/data/Site.DAT"};
     EXPECT_TRUE(df.OpenDataFile());
     EXPECT_TRUE(prompter.shown.empty());
@@ -104,7 +106,7 @@ TEST_F(DataFilesFixture, OpenReadsNormalisesAndNamesTheFile) {
 
 TEST_F(DataFilesFixture, OpenWithUnsavedChangesOffersSaveAsFirst) {
     files.files["other.dat"] = bytesOf(sample());
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     prompter.answers = {Answer::Yes};
     chooser.answers = {"mine.dat", "other.dat"};
     EXPECT_TRUE(df.OpenDataFile());
@@ -115,12 +117,12 @@ TEST_F(DataFilesFixture, OpenWithUnsavedChangesOffersSaveAsFirst) {
     EXPECT_EQ(chooser.requests[1].mode, FileRequest::Mode::Open);
     EXPECT_TRUE(files.files.count("mine.dat"));
     EXPECT_EQ(ws.fileName, "other.dat");
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
 }
 
 TEST_F(DataFilesFixture, OpenWithUnsavedChangesAnsweredNoGoesStraightToOpen) {
     files.files["other.dat"] = bytesOf(sample());
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     prompter.answers = {Answer::No};
     chooser.answers = {"other.dat"};
     EXPECT_TRUE(df.OpenDataFile());
@@ -132,13 +134,13 @@ TEST_F(DataFilesFixture, OpenWithUnsavedChangesCancelledLeavesEverythingAsItWas)
     files.files["other.dat"] = bytesOf(sample());
     ws.image.general().set(general::SiteName, "EDITED");
     const auto edited = ws.image;
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     prompter.answers = {Answer::Cancel};
     EXPECT_FALSE(df.OpenDataFile());
     EXPECT_TRUE(chooser.requests.empty());
     EXPECT_TRUE(files.writes.empty());
     EXPECT_EQ(ws.image, edited);
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 TEST_F(DataFilesFixture, OpenStopsWhenTheEditsToKeepWereNotSaved) {
@@ -148,7 +150,7 @@ TEST_F(DataFilesFixture, OpenStopsWhenTheEditsToKeepWereNotSaved) {
     const auto edited = ws.image;
     for (bool cancelSave : {true, false}) {
         SCOPED_TRACE(cancelSave ? "Save As cancelled" : "Save As failed");
-        ws.dataChanged = true;
+        test::MarkUnsaved(ws);
         prompter.answers = {Answer::Yes};
         chooser.requests.clear();
         chooser.answers = {cancelSave ? std::nullopt : std::optional<std::string>("mine.dat"),
@@ -156,38 +158,38 @@ TEST_F(DataFilesFixture, OpenStopsWhenTheEditsToKeepWereNotSaved) {
         EXPECT_FALSE(df.OpenDataFile());
         EXPECT_EQ(chooser.requests.size(), 1u);
         EXPECT_EQ(ws.image, edited);
-        EXPECT_TRUE(ws.dataChanged);
+        EXPECT_TRUE(ws.dataChanged());
         chooser.answers.clear();
     }
 }
 
 TEST_F(DataFilesFixture, SaveWritesTheImageAndClearsTheFlagOnlyOnSuccess) {
     ws.image = sample();
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     EXPECT_TRUE(df.SaveDataFile());
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
     EXPECT_EQ(files.files["VYL.dat"], bytesOf(ws.image));
     EXPECT_EQ(files.files["VYL.dat"][2048 + 4 * 80 + 62], 0x04);
     EXPECT_EQ(files.files["VYL.dat"][2048 + 4 * 80 + 63], 0x00);
     EXPECT_EQ(ws.title, " Calvane VYL Programmer");
 
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     files.unwritable.insert("VYL.dat");
     const auto previous = files.files["VYL.dat"];
     ws.image.general().set(general::SiteName, "CHANGED");
     EXPECT_FALSE(df.SaveDataFile());
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     EXPECT_EQ(files.files["VYL.dat"], previous);
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{" CANNOT OPEN FILE "});
 }
 
 TEST_F(DataFilesFixture, SaveAsChecksTheNameAndRenamesOnSuccess) {
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     chooser.answers = {"notes.txt"};
     EXPECT_FALSE(df.SaveDataFileAs());
     EXPECT_TRUE(files.writes.empty());
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{" FILE NAME MUST HAVE .DAT EXTENSION "});
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 
     chooser.answers = {std::nullopt};
     EXPECT_FALSE(df.SaveDataFileAs());
@@ -197,13 +199,13 @@ TEST_F(DataFilesFixture, SaveAsChecksTheNameAndRenamesOnSuccess) {
     chooser.answers = {"/ro/x.dat"};
     EXPECT_FALSE(df.SaveDataFileAs());
     EXPECT_EQ(ws.fileName, "VYL.dat");
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 
     chooser.answers = {"/home/site.dat"};
     EXPECT_TRUE(df.SaveDataFileAs());
     EXPECT_EQ(ws.fileName, "/home/site.dat");
     EXPECT_EQ(ws.title, " Calvane VYL Programmer - /home/site.dat");
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
     EXPECT_EQ(chooser.requests.back().initialName, "VYL.dat");
 }
 
@@ -213,6 +215,7 @@ TEST_F(DataFilesFixture, SavedFileOpensToTheSameImage) {
     ASSERT_TRUE(df.SaveDataFileAs());
     const auto saved = ws.image;
     ws.image = ConfigImage{};
+    ws.StartHistory();
     ASSERT_TRUE(df.OpenDataFile());
     EXPECT_EQ(ws.image, saved);
 }
@@ -225,7 +228,7 @@ TEST_F(DataFilesFixture, StartupInAnEmptyFolderCreatesBothDefaults) {
     EXPECT_EQ(files.files["VYL.dat"], bytesOf(StartupDefaultImage()));
     EXPECT_EQ(ws.image, StartupDefaultImage());
     EXPECT_EQ(ws.title, " Calvane VYL Programmer");
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
     EXPECT_TRUE(prompter.shown.empty());  // the messages come later
 
     DataFiles::ShowStartupMessages(flags, prompter);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Fakes.h"
+#include "Unsaved.h"
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
 #include "database/PreviousVersions.h"
@@ -37,7 +38,7 @@ struct Versions : testing::Test {
 
     void saveAs(const char* site) {
         ws.image = siteImage(site);
-        ws.dataChanged = true;
+        test::MarkUnsaved(ws);
         ASSERT_TRUE(df.SaveDataFile());
     }
 };
@@ -102,7 +103,7 @@ TEST_F(Versions, AVersionThatCannotBeKeptIsTheUsersCall) {
     files.unwritable.insert("Bak/VYL-20261213-013000.dat");
 
     ws.image = siteImage("SECOND");
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     prompter.answers = {Answer::No};
     EXPECT_FALSE(df.SaveDataFile());
     ASSERT_EQ(prompter.shown.size(), 1u);
@@ -113,12 +114,12 @@ TEST_F(Versions, AVersionThatCannotBeKeptIsTheUsersCall) {
     EXPECT_EQ(asked.buttons, Buttons::YesNo);
     EXPECT_TRUE(asked.defaultNo);
     EXPECT_EQ(files.files["VYL.dat"], first);
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 
     prompter.answers = {Answer::Yes};
     EXPECT_TRUE(df.SaveDataFile());
     EXPECT_EQ(files.files["VYL.dat"], bytesOf(siteImage("SECOND")));
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
     EXPECT_TRUE(files.list("Bak").empty());
 
     // The folder itself cannot be made.
@@ -132,12 +133,12 @@ TEST_F(Versions, AWriteThatFailsAfterTheCopyLosesNeither) {
     const auto first = files.files["VYL.dat"];
     files.unwritable.insert("VYL.dat");
     ws.image = siteImage("SECOND");
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     EXPECT_FALSE(df.SaveDataFile());
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{" CANNOT OPEN FILE "});
     EXPECT_EQ(files.files["VYL.dat"], first);
     EXPECT_EQ(files.files["Bak/VYL-20261213-013000.dat"], first);
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 TEST_F(Versions, OpenPreviousVersionAsksAboutUnsavedChangesFirst) {
@@ -146,7 +147,7 @@ TEST_F(Versions, OpenPreviousVersionAsksAboutUnsavedChangesFirst) {
     const auto kept = ListPreviousVersions(files, "VYL.dat");
     ASSERT_EQ(kept.size(), 1u);
 
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     prompter.answers = {Answer::Cancel};
     EXPECT_FALSE(df.OpenPreviousVersion(kept[0].path));
     EXPECT_EQ(ws.image.general().get(general::SiteName).substr(0, 6), "SECOND");
@@ -155,7 +156,7 @@ TEST_F(Versions, OpenPreviousVersionAsksAboutUnsavedChangesFirst) {
     EXPECT_TRUE(df.OpenPreviousVersion(kept[0].path));
     EXPECT_EQ(ws.image.general().get(general::SiteName).substr(0, 5), "FIRST");
     EXPECT_EQ(ws.fileName, "Bak/VYL-20261213-013000.dat");
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
 }
 
 // On disk: the copy and the new file appear whole, and nothing else is left behind.

@@ -249,6 +249,7 @@ TEST(CopyDirDialog, SelectionAndCopy) {
     };
     put(0, "RQ1&");
     put(2, "RV&");
+    ws.StartHistory();
 
     EXPECT_FALSE(dialog.Copy());  // nothing selected
     dialog.SelectFrom(0);
@@ -265,18 +266,21 @@ TEST(CopyDirDialog, SelectionAndCopy) {
     prompter.answers = {Answer::No, Answer::Yes, Answer::Yes};
     EXPECT_FALSE(dialog.Copy());
     EXPECT_EQ(text(2), "RV&");
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
     EXPECT_TRUE(dialog.Copy());
     EXPECT_EQ(prompter.shown.back(),
               (Message{"Warning",
                        "The contents of Directory C will be replaced with Directory A - Proceed?",
                        Icon::Exclamation, Buttons::YesNo, false, /*defaultNo=*/true}));
     EXPECT_EQ(text(2), "RQ1&");
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 
-    ws.dataChanged = false;
-    EXPECT_TRUE(dialog.Copy());  // the same again changes nothing
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_EQ(ws.history.UndoLabel(), "Copy Directory");
+
+    ws.MarkSaved();
+    EXPECT_TRUE(dialog.Copy());  // the same again changes nothing and makes no step
+    EXPECT_FALSE(ws.dataChanged());
+    EXPECT_EQ(ws.history.UndoCount(), 1u);
     EXPECT_EQ(dialog.Exit(), EditorOutcome::Close());
 }
 

@@ -86,7 +86,7 @@ TEST_F(DirWin, EditingTheEndLineOfAnEmptyDirectory) {
     EXPECT_EQ(win->Heading(), " SEQUENCE            DESCRIPTION OF OPERATION           % USED = 5");
     EXPECT_EQ(win->ExitAndSave(), EditorOutcome::Close());
     EXPECT_EQ(stored(0), "P2559544Q456V&");
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 TEST_F(DirWin, CurrentLineMovesWithinTheLinesAndTheEndLine) {
@@ -271,11 +271,12 @@ TEST_F(DirWin, AFiveToneSuffixThatOverfillsTheLineIsCutWithAMessage) {
 
 TEST_F(DirWin, ClosingAndTheDiscardQuestion) {
     store(0, "RQ1&");
+    ws.StartHistory();
     {
         auto win = open(0);
         EXPECT_EQ(win->Cancel(), EditorOutcome::Close());
         EXPECT_TRUE(prompter.discardSubjects.empty());
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
     auto win = open(0);
     win->DeleteLine();
@@ -286,13 +287,15 @@ TEST_F(DirWin, ClosingAndTheDiscardQuestion) {
     EXPECT_EQ(prompter.discardSubjects,
               (std::vector<std::string>{"this Directory", "this Directory"}));
     EXPECT_EQ(stored(0), "RQ1&");
-    EXPECT_TRUE(ws.dataChanged);
+    // Discarded edits never reached the database: no step, nothing to save.
+    EXPECT_FALSE(ws.dataChanged());
+    EXPECT_FALSE(ws.history.CanUndo());
 
-    // Exit and Save without a change leaves the flag alone.
-    ws.dataChanged = false;
+    // Exit and Save without a change makes no step either.
     auto again = open(0);
     again->ExitAndSave();
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
+    EXPECT_FALSE(ws.history.CanUndo());
 }
 
 // Unchanged means the same lines, whatever bytes the record holds: the start-up default's
@@ -312,7 +315,7 @@ TEST_F(DirWin, AnUnchangedWindowClosesSilentlyAndWritesNothing) {
         auto field = ws.image.directory(3).get(directory::text);
         std::copy(c.record.begin(), c.record.end(), field.begin());
         const ConfigImage before = ws.image;
-        ws.dataChanged = false;
+        ws.MarkSaved();
         {
             auto win = open(3);
             EXPECT_EQ(win->Cancel(), EditorOutcome::Close());
@@ -323,7 +326,7 @@ TEST_F(DirWin, AnUnchangedWindowClosesSilentlyAndWritesNothing) {
         }
         EXPECT_TRUE(prompter.discardSubjects.empty());
         EXPECT_EQ(ws.image, before);
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
     // A real change on the all-zero record is stored as usual.
     store(3, "");
@@ -332,7 +335,7 @@ TEST_F(DirWin, AnUnchangedWindowClosesSilentlyAndWritesNothing) {
     win->EditLine();
     win->ExitAndSave();
     EXPECT_EQ(stored(3), "RV&");
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 TEST_F(DirWin, OpenWindowsSwitchTheCommandFlags) {

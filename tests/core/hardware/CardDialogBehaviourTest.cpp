@@ -402,6 +402,7 @@ TEST_F(CardDialogTest, ChangingTheInputTypeNamesThePortsPointsAndNotesThem) {
     test::PlacePoint(ws.image, 1, 3, 5, Digital);
     test::PlacePoint(ws.image, 2, 4, 4, Digital);
     test::PlacePoint(ws.image, 3, 3, 4, Digital);
+    ws.StartHistory();
     const ConfigImage before = ws.image;
     const Message question{"Warning",
                            "Changing input type will delete existing settings - Continue?\n"
@@ -433,7 +434,7 @@ TEST_F(CardDialogTest, ChangingTheInputTypeNamesThePortsPointsAndNotesThem) {
     EXPECT_TRUE(removals.Noted(0));
     EXPECT_TRUE(removals.Noted(3));
     EXPECT_EQ(ws.image, before);
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
 
     // The dialog of the new type asks again without naming points already going.
     prompter.answers = {Answer::Yes};
@@ -566,6 +567,7 @@ TEST_F(CardDialogTest, RfSensorAndRangeRule) {
             test::PlacePoint(ws.image, 12, 5, 10, Vswr);
             test::PlacePoint(ws.image, 13, 5, 5, ReflectedPower);
         }
+        ws.StartHistory();
         auto d = Open(card::RfInput, 4, 1, c.stored);
         EXPECT_EQ(d->SinclairRangeEnabled(), IsSinclair(SensorOf(c.stored.portMode)));
         d->sensor = c.sensor;
@@ -588,7 +590,7 @@ TEST_F(CardDialogTest, RfSensorAndRangeRule) {
         EXPECT_EQ(removals.Count(), c.cleared ? 2u : 0u);
         // The image waits for the hardware dialog's OK.
         EXPECT_EQ(ws.image, before);
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
 }
 

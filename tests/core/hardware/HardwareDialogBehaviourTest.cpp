@@ -17,7 +17,10 @@ struct HardwareDialogTest : testing::Test {
     test::ScriptedPortDialogs dialogs;
     CommandFlags flags;
 
-    HardwareDialogTest() { CreateData create(ws.image); }
+    HardwareDialogTest() {
+        { CreateData create(ws.image); }
+        ws.StartHistory();
+    }
 
     void Fit(std::size_t slotIndex, std::uint8_t card, const PortEdit& port) {
         ws.image.setCardTypeOfSlot(slotIndex, card);
@@ -62,6 +65,7 @@ TEST_F(HardwareDialogTest, RowsShowStoredCardsAndUnknownCodesAsEmpty) {
     ws.image.setCardTypeOfSlot(6, 0x60);
     ws.image.setCardTypeOfSlot(7, card::RelayOutput);
     ws.image.setCardTypeOfSlot(8, 0x90);
+    ws.StartHistory();
     HardwareDialogBehaviour d(ws, prompter, 1);
     EXPECT_EQ(d.SlotChoice(0), 1u);
     EXPECT_EQ(d.SlotChoice(1), 0u);
@@ -80,7 +84,7 @@ TEST_F(HardwareDialogTest, RowsShowStoredCardsAndUnknownCodesAsEmpty) {
     // The unknown code stays until a card is chosen, and OK writes nothing new.
     EXPECT_EQ(d.Ok(), EditorOutcome::Close());
     EXPECT_EQ(ws.image.cardTypeOfSlot(6), 0x60);
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
 }
 
 TEST_F(HardwareDialogTest, EmptySlotGetsACardWithoutAQuestionAndOkMarksTheChange) {
@@ -96,7 +100,7 @@ TEST_F(HardwareDialogTest, EmptySlotGetsACardWithoutAQuestionAndOkMarksTheChange
     EXPECT_EQ(d.Ok(), EditorOutcome::Close());
     EXPECT_EQ(ws.image.cardTypeOfSlot(1), card::DigitalInput);
     EXPECT_EQ(ReadPort(ws.image.port(1, 0)), Port(0, 100, 0, 0, 50));
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 TEST_F(HardwareDialogTest, ChangingAFittedCardNamesItsPointsAndRemovesThemOnlyOnOk) {
@@ -106,6 +110,7 @@ TEST_F(HardwareDialogTest, ChangingAFittedCardNamesItsPointsAndRemovesThemOnlyOn
     test::PlacePoint(ws.image, 17, 7, 15, Watchdog, "SIREN");
     test::PlacePoint(ws.image, 2, 8, 0, Digital);
     test::PlacePoint(ws.image, 3, 6, 0, Digital);
+    ws.StartHistory();
     const ConfigImage before = ws.image;
     const Message question{"Warning",
                            "Changing the card type will delete existing settings - Continue?\n"
@@ -146,7 +151,7 @@ TEST_F(HardwareDialogTest, ChangingAFittedCardNamesItsPointsAndRemovesThemOnlyOn
         EXPECT_EQ(d.Cancel(), EditorOutcome::Close());
         EXPECT_EQ(prompter.shown, (std::vector<Message>{kAbandon, kAbandon}));
         EXPECT_EQ(ws.image, before);
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
 
     // OK keeps the change: then, and only then, the points go.
@@ -161,7 +166,7 @@ TEST_F(HardwareDialogTest, ChangingAFittedCardNamesItsPointsAndRemovesThemOnlyOn
     EXPECT_EQ(ws.image.point(6).get(point::name), std::string(16, ' '));
     EXPECT_TRUE(test::PointIsUsed(ws.image, 2));
     EXPECT_TRUE(test::PointIsUsed(ws.image, 3));
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 // Arrow keys on a closed card list move it without a question; the card the user lands on is
@@ -266,10 +271,10 @@ TEST_F(HardwareDialogTest, ACardTypeChangeAloneIsStillAChange) {
     EXPECT_TRUE(d.ChangeCardType(2, 5));
     EXPECT_EQ(d.Ok(), EditorOutcome::Close());
     EXPECT_EQ(ws.image.cardTypeOfSlot(2), card::RelayOutput);
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 
     // And Cancel asks about it rather than dropping it silently.
-    ws.dataChanged = false;
+    ws.MarkSaved();
     HardwareDialogBehaviour again(ws, prompter, 0);
     prompter.answers = {Answer::Yes};
     EXPECT_TRUE(again.ChangeCardType(2, 4));
@@ -282,12 +287,13 @@ TEST_F(HardwareDialogTest, ACardTypeChangeAloneIsStillAChange) {
 
 TEST_F(HardwareDialogTest, OkAndCancelWithoutChangesChangeNothing) {
     Fit(0, card::AnalogInput, Port(1, 100, 0, 2, 50));
+    ws.StartHistory();
     const ConfigImage before = ws.image;
     HardwareDialogBehaviour d(ws, prompter, 0);
     EXPECT_EQ(d.Cancel(), EditorOutcome::Close());
     EXPECT_EQ(d.Ok(), EditorOutcome::Close());
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
     EXPECT_EQ(ws.image, before);
 }
 
@@ -367,7 +373,7 @@ TEST_F(HardwareDialogTest, EditLineChangesTheWindowCopyAndExitAndSaveHandsItBack
     EXPECT_EQ(ws.image.port(0, 4).get(port::portOptions), 0);
     EXPECT_EQ(d.Ok(), EditorOutcome::Close());
     EXPECT_EQ(ws.image.port(0, 4).get(port::portOptions), 2);
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 TEST_F(HardwareDialogTest, CancellingAnEditedCardWindowAsks) {
@@ -440,6 +446,7 @@ TEST_F(HardwareDialogTest, AbandonedPortChangesKeepTheirPoints) {
     using namespace points::type;
     Fit(0, card::RelayOutput, Port(0));
     test::PlacePoint(ws.image, 30, 1, 2, StandardOutput, "SIREN");
+    ws.StartHistory();
     const ConfigImage before = ws.image;
     auto changeOutputType = [this](HardwareWinBehaviour& win) {
         win.SelectLine(2);
@@ -465,7 +472,7 @@ TEST_F(HardwareDialogTest, AbandonedPortChangesKeepTheirPoints) {
         EXPECT_EQ(d.Ok(), EditorOutcome::Close());
         EXPECT_EQ(d.PointsRemoved(), 0u);
         EXPECT_EQ(ws.image, before);
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
     // Saved in the card window, then the hardware dialog cancelled.
     {
@@ -476,7 +483,7 @@ TEST_F(HardwareDialogTest, AbandonedPortChangesKeepTheirPoints) {
         prompter.answers = {Answer::Yes};
         EXPECT_EQ(d.Cancel(), EditorOutcome::Close());
         EXPECT_EQ(ws.image, before);
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
 }
 
@@ -512,7 +519,7 @@ TEST_F(HardwareDialogTest, OutputTypeBitsTwoAndThreeAreRepairedWithoutAQuestion)
     // Ports beyond the card's are carried as they were.
     EXPECT_EQ(ws.image.port(1, 8).get(port::portMode), 2);
     EXPECT_EQ(ws.image.port(1, 15).get(port::portMode), 2);
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ struct PointsWinTest : testing::Test {
         ws.image.setCardTypeOfSlot(2, card::DigitalInput);
         ws.image.setCardTypeOfSlot(4, card::RfInput);
         ws.image.port(4, 1).set(port::portMode, 6);  // Zetron 400 W
+        ws.StartHistory();
     }
 
     // Runs the digital dialog on the working record: names the point and presses OK.
@@ -185,11 +186,11 @@ TEST_F(PointsWinTest, EditLineOnAnUnusedPointAttachesItThenOpensItsDialog) {
               "   7  ON PUMP FAIL        DIGITAL   3  5  1  Normally Open - Momentary");
     // Nothing reaches the image before Exit and Save.
     EXPECT_EQ(ws.image.point(6).get(point::pointType), 0);
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
     EXPECT_EQ(w.ExitAndSave(), EditorOutcome::Close());
     EXPECT_EQ(ws.image.point(6).get(point::pointType), type::Digital);
     EXPECT_EQ(ws.image.point(6).get(point::name), "PUMP FAIL       ");
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     EXPECT_TRUE(flags.points);
 }
 
@@ -408,6 +409,7 @@ TEST_F(PointsWinTest, CancelAsksOnlyAboutChangesThatCount) {
     attachStored(0, type::Digital, 3, 0);
     attachStored(1, type::Totalizer, 3, 1);
     ws.image.port(2, 1).set(port::portMode, 3);
+    ws.StartHistory();
 
     // No change: closes without a question.
     {
@@ -440,7 +442,7 @@ TEST_F(PointsWinTest, CancelAsksOnlyAboutChangesThatCount) {
         EXPECT_EQ(w.Cancel(), EditorOutcome::Close());
         EXPECT_EQ(prompter.discardSubjects, (std::vector<std::string>{"Points", "Points"}));
         EXPECT_EQ(ws.image.point(1).get(point::name), "STORED          ");
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
         EXPECT_TRUE(flags.points);
     }
     // A change a dialog reported counts even when the bytes are equal.
@@ -467,11 +469,13 @@ TEST_F(PointsWinTest, CancelAsksOnlyAboutChangesThatCount) {
 
 TEST_F(PointsWinTest, ExitAndSaveMarksTheDataChangedOnlyWhenABytesDiffers) {
     attachStored(0, type::Digital, 3, 0);
+    ws.StartHistory();
     {
         PointsWinBehaviour w(ws, prompter, runner, nullptr);
         const auto before = ws.image;
         EXPECT_EQ(w.ExitAndSave(), EditorOutcome::Close());
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
+        EXPECT_FALSE(ws.history.CanUndo());
         EXPECT_TRUE(ws.image == before);
     }
     {
@@ -479,7 +483,7 @@ TEST_F(PointsWinTest, ExitAndSaveMarksTheDataChangedOnlyWhenABytesDiffers) {
         ws.image.port(2, 0).set(port::portMode, 1);
         PointsWinBehaviour w(ws, prompter, runner, nullptr);
         w.ExitAndSave();
-        EXPECT_TRUE(ws.dataChanged);
+        EXPECT_TRUE(ws.dataChanged());
         EXPECT_EQ(ws.image.point(0).get(point::pointType), type::Watchdog);
     }
 }

@@ -15,7 +15,10 @@ struct GeneralDialogTest : testing::Test {
     Workspace ws;
     test::ScriptedPrompter prompter;
 
-    GeneralDialogTest() { CreateData create(ws.image); }
+    GeneralDialogTest() {
+        { CreateData create(ws.image); }
+        ws.StartHistory();
+    }
     RecordRef stored() { return ws.image.general(); }
     std::vector<std::uint8_t> storedBytes() {
         auto b = stored().bytes();
@@ -82,6 +85,7 @@ TEST_F(GeneralDialogTest, StoredValuesTooLongForTheirFieldAreShownWholeAndRefuse
         Workspace w;
         CreateData create(w.image);
         c.store(w.image.general());
+        w.StartHistory();
         const ConfigImage before = w.image;
         test::ScriptedPrompter p;
         G dialog(w, p);
@@ -89,7 +93,7 @@ TEST_F(GeneralDialogTest, StoredValuesTooLongForTheirFieldAreShownWholeAndRefuse
         EXPECT_EQ(dialog.Ok(), EditorOutcome::StayOpen(c.focus));
         EXPECT_EQ(p.texts(), std::vector<std::string>{std::string(c.error)});
         EXPECT_EQ(w.image, before);
-        EXPECT_FALSE(w.dataChanged);
+        EXPECT_FALSE(w.dataChanged());
     }
 }
 
@@ -164,7 +168,7 @@ TEST_F(GeneralDialogTest, TemporaryAcknowledgeTime) {
             ASSERT_EQ(p.shown.size(), 1u);
             EXPECT_EQ(p.shown[0], errorBox(std::string(c.error)));
             EXPECT_EQ(fresh.image, ws.image);
-            EXPECT_FALSE(fresh.dataChanged);
+            EXPECT_FALSE(fresh.dataChanged());
         }
     }
 }
@@ -362,11 +366,11 @@ TEST_F(GeneralDialogTest, ChecksRunInOrder) {
         prompter.shown.clear();
         EXPECT_EQ(dialog.Ok(), EditorOutcome::StayOpen(s.focus));
         EXPECT_EQ(prompter.texts(), std::vector<std::string>{std::string(s.message)});
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
     dialog.tapPassword = "PW";
     EXPECT_EQ(dialog.Ok(), EditorOutcome::Close());
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     EXPECT_EQ(stored().get(general::TempAckTime), 30);
     EXPECT_EQ(stored().get(general::RadioWarmup), 4);
 }
@@ -408,7 +412,7 @@ TEST_F(GeneralDialogTest, AcceptedValuesLandInTheSavedFile) {
             c.edit(dialog);
             ASSERT_EQ(dialog.Ok(), EditorOutcome::Close());
         }
-        EXPECT_TRUE(fresh.dataChanged);
+        EXPECT_TRUE(fresh.dataChanged());
         ASSERT_TRUE(DataFiles(fresh, p, chooser, files).SaveDataFile());
         const auto& file = files.files.at(fresh.fileName);
         ASSERT_EQ(file.size(), kImageSize);
@@ -428,20 +432,20 @@ TEST_F(GeneralDialogTest, DataChangedOnlyWhenAByteDiffers) {
     {
         G dialog(ws, prompter);
         EXPECT_EQ(dialog.Ok(), EditorOutcome::Close());
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
     {
         G dialog(ws, prompter);
         dialog.radioWarmup = "140";  // 5 steps, as stored
         dialog.tempAckTime = "060";
         EXPECT_EQ(dialog.Ok(), EditorOutcome::Close());
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
     {
         G dialog(ws, prompter);
         dialog.tempAckTime = "61";
         EXPECT_EQ(dialog.Ok(), EditorOutcome::Close());
-        EXPECT_TRUE(ws.dataChanged);
+        EXPECT_TRUE(ws.dataChanged());
     }
     // Carried bytes travel with the copy untouched.
     EXPECT_EQ(stored().get(general::slotCardType)[15], 0x90);
@@ -473,7 +477,7 @@ TEST_F(GeneralDialogTest, CancelAsksOnlyWhenSomethingChanged) {
         EXPECT_EQ(prompter.texts(), std::vector<std::string>{std::string(G::kTempAckNotNumber)});
     }
     EXPECT_EQ(storedBytes(), before);
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
 }
 
 TEST_F(GeneralDialogTest, SubEditorsChangeOnlyThePrivateCopy) {
@@ -498,13 +502,13 @@ TEST_F(GeneralDialogTest, SubEditorsChangeOnlyThePrivateCopy) {
         EXPECT_EQ(dialog.Cancel(), EditorOutcome::Close());
         EXPECT_EQ(prompter.discardSubjects, std::vector<std::string>{"General"});
         EXPECT_EQ(storedBytes(), before);
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
     {
         G dialog(ws, prompter);
         editShiftAndPort(dialog);
         EXPECT_EQ(dialog.Ok(), EditorOutcome::Close());
-        EXPECT_TRUE(ws.dataChanged);
+        EXPECT_TRUE(ws.dataChanged());
         auto shifts = stored().get(general::Shifts);
         EXPECT_EQ(shifts[3], 0x01);
         EXPECT_EQ(shifts[4], 0x07);

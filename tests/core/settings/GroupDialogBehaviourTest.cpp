@@ -16,7 +16,10 @@ struct GroupDialogTest : testing::Test {
     Workspace ws;
     test::ScriptedPrompter prompter;
 
-    GroupDialogTest() { CreateData create(ws.image); }
+    GroupDialogTest() {
+        { CreateData create(ws.image); }
+        ws.StartHistory();
+    }
 };
 
 TEST_F(GroupDialogTest, CaptionAndIndexRange) {
@@ -85,6 +88,7 @@ TEST_F(GroupDialogTest, StoredValuesTooLongForTheirFieldAreShownWholeAndRefused)
         Workspace w;
         CreateData create(w.image);
         c.store(w.image.group(2));
+        w.StartHistory();
         const ConfigImage before = w.image;
         test::ScriptedPrompter p;
         Gr dialog(w, p, 2);
@@ -92,7 +96,7 @@ TEST_F(GroupDialogTest, StoredValuesTooLongForTheirFieldAreShownWholeAndRefused)
         EXPECT_EQ(dialog.Ok(), EditorOutcome::StayOpen(c.focus));
         EXPECT_EQ(p.texts(), std::vector<std::string>{std::string(c.error)});
         EXPECT_EQ(w.image, before);
-        EXPECT_FALSE(w.dataChanged);
+        EXPECT_FALSE(w.dataChanged());
     }
 }
 
@@ -250,7 +254,7 @@ TEST_F(GroupDialogTest, AcceptedValuesLandInTheSavedFile) {
             c.edit(dialog);
             ASSERT_EQ(dialog.Ok(), EditorOutcome::Close());
         }
-        EXPECT_TRUE(fresh.dataChanged);
+        EXPECT_TRUE(fresh.dataChanged());
         ASSERT_TRUE(DataFiles(fresh, p, chooser, files).SaveDataFile());
         const auto& file = files.files.at(fresh.fileName);
         ASSERT_EQ(file.size(), kImageSize);
@@ -268,7 +272,7 @@ TEST_F(GroupDialogTest, DataChangedAndCancel) {
         Gr dialog(ws, prompter, 5);
         dialog.shortTimer = "04";  // the stored 4
         EXPECT_EQ(dialog.Ok(), EditorOutcome::Close());
-        EXPECT_FALSE(ws.dataChanged);
+        EXPECT_FALSE(ws.dataChanged());
     }
     {
         Gr dialog(ws, prompter, 5);
@@ -291,7 +295,7 @@ TEST_F(GroupDialogTest, DataChangedAndCancel) {
         EXPECT_EQ(prompter.texts(), std::vector<std::string>{std::string(Gr::kLongTimerNotNumber)});
     }
     EXPECT_EQ(ws.image, before);
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "Fakes.h"
+#include "Unsaved.h"
 #include "database/CreateData.h"
 #include "shell/BaseWindowBehaviour.h"
 
@@ -107,7 +108,11 @@ TEST_F(Shell, ClosingQuery) {
         if (c.saveFails) {
             files.unwritable.insert("VYL.dat");
         }
-        ws.dataChanged = c.changed;
+        if (c.changed) {
+            test::MarkUnsaved(ws);
+        } else {
+            ws.MarkSaved();
+        }
         if (c.answer) {
             prompter.answers = {*c.answer};
         }
@@ -125,7 +130,7 @@ TEST_F(Shell, ClosingQuery) {
 
 TEST_F(Shell, NewDatabaseAsksAndKeepsFlagAndTitle) {
     ws.image.general().set(general::SiteName, "EDITED");
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     ws.title = " Calvane VYL Programmer - /x/site.dat";
     const auto before = ws.image;
 
@@ -141,7 +146,7 @@ TEST_F(Shell, NewDatabaseAsksAndKeepsFlagAndTitle) {
     ConfigImage fresh;
     ClearImage(fresh);
     EXPECT_EQ(ws.image, fresh);
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     EXPECT_EQ(ws.title, " Calvane VYL Programmer - /x/site.dat");
     EXPECT_EQ(prompter.shown.size(), 2u);  // no save query first
 }
@@ -151,10 +156,10 @@ TEST(Commands, MenuHoldsOnlyBuiltCommandsWithTheirTexts) {
     for (const auto& m : MenuItems()) {
         ids.push_back(m.id);
     }
-    EXPECT_EQ(
-        ids, (std::vector<int>{24332, 24333, 24334, 5101, 24310, 5046, 5045, 5060, 5041, 5039, 5040,
-                               5001,  5002,  5003,  5004, 5005,  5006, 5007, 5008, 5009, 5019, 5010,
-                               5011,  5012,  5013,  5014, 5015,  5037, 5000, 2001, 2002, 2009}));
+    EXPECT_EQ(ids, (std::vector<int>{24332, 24333, 24334, 5101, 24310, 5046, 5045, 5060, 5120,
+                                     5121,  5041,  5039,  5040, 5001,  5002, 5003, 5004, 5005,
+                                     5006,  5007,  5008,  5009, 5019,  5010, 5011, 5012, 5013,
+                                     5014,  5015,  5037,  5000, 2001,  2002, 2009}));
     EXPECT_EQ(FindMenuItem(cmd::Program)->label, "Progra&m");
     EXPECT_EQ(FindMenuItem(cmd::Program)->menu, "");
     EXPECT_EQ(FindMenuItem(cmd::Program)->hint, "Move the database to and from the VYL");
@@ -216,10 +221,13 @@ TEST(Commands, HardwareItemsButtonAndFlag) {
     EXPECT_FALSE(FindMenuItem(cmd::HardwareButton).has_value());
     EXPECT_FALSE(flags.isEnabled(cmd::HardwareButton));
     const auto buttons = ToolbarButtons();
-    ASSERT_GE(buttons.size(), 4u);
-    EXPECT_EQ(buttons[3].id, cmd::HardwareButton);
-    EXPECT_TRUE(buttons[3].separatorBefore);
-    EXPECT_EQ(buttons[3].hint, "Set up the hardware inputs and outputs");
+    ASSERT_GE(buttons.size(), 6u);
+    // After the file buttons and the Undo and Redo pair.
+    EXPECT_EQ(buttons[3].id, cmd::Undo);
+    EXPECT_EQ(buttons[4].id, cmd::Redo);
+    EXPECT_EQ(buttons[5].id, cmd::HardwareButton);
+    EXPECT_TRUE(buttons[5].separatorBefore);
+    EXPECT_EQ(buttons[5].hint, "Set up the hardware inputs and outputs");
 }
 
 TEST(Commands, GeneralAndGroupsItemsAndButtons) {

@@ -78,7 +78,7 @@ TEST_F(NamedFile, OpensInsteadOfTheDefaultWithSettingsFromTheFolder) {
     EXPECT_EQ(ws.fileName, "sites/north.DAT");
     EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - sites/north.DAT");
     EXPECT_EQ(ws.settings.bytes[0], 3);
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
     EXPECT_EQ(files.files.count("VYL.dat"), 0u);
     EXPECT_TRUE(laterMessages().empty());
 }
