@@ -55,7 +55,7 @@ struct FrameFixture : testing::Test {
         while (QWidget* modal = QApplication::activeModalWidget()) {
             modal->close();
         }
-        ws.dataChanged = false;
+        ws.MarkSaved();
     }
 
     bool enabled(int id) const { return frame->commandAction(id)->isEnabled(); }

@@ -18,6 +18,9 @@ void registerReportCommands(MainFrame& frame) {
         win->setWindowFlag(Qt::Window);
         win->setAttribute(Qt::WA_DeleteOnClose);
         *open = win;
+        // Each page is drawn from the image as it stands, so a change only needs a repaint.
+        QObject::connect(&frame, &MainFrame::databaseChanged, win->view(),
+                         qOverload<>(&QWidget::update));
         win->show();
         win->activateWindow();
     });

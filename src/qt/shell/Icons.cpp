@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QStyle>
 
@@ -33,6 +34,36 @@ QIcon tile(const QString& text, const QColor& colour) {
     return QIcon(pm);
 }
 
+// A curved arrow pointing back (undo) or, mirrored, forward (redo), for themes without
+// their own.
+QIcon stepArrow(bool forward) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (forward) {
+        p.translate(32, 0);
+        p.scale(-1, 1);
+    }
+    const QColor colour(0x37, 0x47, 0x4f);
+    QPainterPath arc;
+    arc.moveTo(9, 14);
+    arc.cubicTo(14, 6, 28, 8, 27, 19);
+    arc.cubicTo(26, 25, 21, 27, 16, 27);
+    p.setPen(QPen(colour, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(arc);
+    QPainterPath head;
+    head.moveTo(3, 17);
+    head.lineTo(7, 5);
+    head.lineTo(15, 15);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPath(head);
+    return QIcon(pm);
+}
+
 const QString kAppCaption = "VYL";
 const QColor kAppColour(0xb7, 0x1c, 0x1c);
 
@@ -61,6 +92,10 @@ QIcon commandIcon(int id) {
             return tile("PT", QColor(0xc6, 0x28, 0x28));
         case cmd::Program:
             return tile("VYL", QColor(0xef, 0x6c, 0x00));
+        case cmd::Undo:
+            return QIcon::fromTheme("edit-undo", stepArrow(false));
+        case cmd::Redo:
+            return QIcon::fromTheme("edit-redo", stepArrow(true));
         default:
             return tile("?", Qt::gray);
     }

@@ -142,6 +142,8 @@ void MainFrame::registerShellCommands() {
     setCommandHandler(cmd::SaveAs, [&files] { files.SaveDataFileAs(); });
     setCommandHandler(cmd::Exit, [this] { close(); });
     setCommandHandler(cmd::NewDatabase, [this] { behaviour_.NewDatabase(); });
+    setCommandHandler(cmd::Undo, [this] { behaviour_.Undo(); });
+    setCommandHandler(cmd::Redo, [this] { behaviour_.Redo(); });
     setCommandHandler(cmd::HelpContents, [this] { helpWindow()->showContents(); });
     setCommandHandler(cmd::HelpUsing, [this] { helpWindow()->showUsingHelp(); });
     setCommandHandler(cmd::About, [this] {
@@ -225,8 +227,37 @@ void MainFrame::refreshCommands() {
             action->setEnabled(behaviour_.IsEnabled(id));
         }
     }
+    showStepCommand(cmd::Undo, behaviour_.UndoCommand());
+    showStepCommand(cmd::Redo, behaviour_.RedoCommand());
     setWindowTitle(QString::fromStdString(behaviour_.Title()));
-    modified_->setText(services_.workspace.dataChanged ? "Modified" : "");
+    modified_->setText(services_.workspace.dataChanged() ? "Modified" : "");
+    if (const std::uint64_t version = services_.workspace.history.Version();
+        version != shownVersion_) {
+        shownVersion_ = version;
+        emit databaseChanged();
+    }
+}
+
+void MainFrame::showStepCommand(int id, const StepCommandView& view) {
+    const QString toolTip = QString::fromStdString(view.toolTip);
+    const QString hint = QString::fromStdString(view.hint);
+    if (QAction* item = commandAction(id)) {
+        item->setText(QString::fromStdString(view.text));
+        item->setStatusTip(hint);
+    }
+    if (QAction* button = toolbarButton(id)) {
+        button->setToolTip(toolTip);
+        button->setStatusTip(hint);
+    }
+}
+
+bool MainFrame::event(QEvent* event) {
+    // A dialog over the frame (an editor, or any box) keeps Undo and Redo off until it goes.
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        behaviour_.SetDialogOpen(event->type() == QEvent::WindowBlocked);
+        refreshCommands();
+    }
+    return QMainWindow::event(event);
 }
 
 void MainFrame::scheduleStartupMessages() {

@@ -57,7 +57,13 @@ class MainFrame : public QMainWindow {
     // Re-reads the command flags and the title; windows call it after they change either.
     void refreshCommands();
 
+  signals:
+    // The database changed since the last refresh (a step, an undo or redo, an open): the
+    // windows that show it draw it again.
+    void databaseChanged();
+
   protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -66,6 +72,7 @@ class MainFrame : public QMainWindow {
     void buildMenusAndToolbar();
     void registerShellCommands();
     void scheduleStartupMessages();
+    void showStepCommand(int id, const StepCommandView& view);
     void enterContextHelp();
     void leaveContextHelp();
 
@@ -79,6 +86,8 @@ class MainFrame : public QMainWindow {
     std::map<int, QAction*> buttons_;  // toolbar buttons
     std::map<int, std::function<void()>> handlers_;
     bool helpCursor_ = false;
+    // The history's version at the last refresh.
+    std::uint64_t shownVersion_ = 0;
 };
 
 }  // namespace vyl::qt

@@ -99,7 +99,9 @@ TEST_F(Program, WritesAndReadsOnTheWorker) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.focusWidget(), read);
     EXPECT_EQ(ws.image.general().get(general::SiteName), "FROM THE UNIT   ");
-    EXPECT_FALSE(ws.dataChanged);
+    // What was read differs from the file: a step that can be undone.
+    EXPECT_TRUE(ws.dataChanged());
+    EXPECT_EQ(ws.history.UndoLabel(), "Read from VYL");
     QTRY_COMPARE(dialog.statusText(), QString("Configuration data read from the VYL"));
     QTRY_VERIFY(dialog.progressDialog() == nullptr);
 }

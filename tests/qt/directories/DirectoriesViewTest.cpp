@@ -154,7 +154,7 @@ TEST(CopyDirDialogView, GroupsExcludeEachOtherAndCopyAsks) {
               std::vector<std::string>{
                   "The contents of Directory C will be replaced with Directory A - Proceed?"});
     EXPECT_EQ(storedDirectory(ws, 2), "RQ1&");
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     EXPECT_TRUE(dialog.isVisible());
     QTest::mouseClick(dialog.findChild<QPushButton*>("exit"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
@@ -214,7 +214,7 @@ TEST_F(DirWinView, ListsKeysAndSaves) {
     EXPECT_TRUE(closed);
     EXPECT_FALSE(win.isVisible());
     EXPECT_EQ(storedDirectory(ws, 1), "RQ789V&X&");
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 TEST_F(DirWinView, TheCloseBoxAndEscAreCancel) {

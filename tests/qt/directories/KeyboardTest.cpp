@@ -97,9 +97,9 @@ TEST_F(KeyboardOnly, DirectoryLineEnteredAndSaved) {
     key(Qt::Key_X, Qt::AltModifier);  // "E&xit and Save"
     ASSERT_TRUE(waitFor([&] { return frame->baseWindow()->subWindowList().isEmpty(); }));
     ASSERT_TRUE(waitFor([&] { return frame->commandAction(cmd::Save)->isEnabled(); }));
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     key(Qt::Key_S, Qt::ControlModifier);  // Save
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
     const auto& saved = files.files["VYL.dat"];
     const std::string expected = "P5551234W10V&";
     ASSERT_GE(saved.size(), expected.size());

@@ -145,7 +145,7 @@ TEST_F(HardwareViews, PickACardOpenItsWindowEditAPortAndSave) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(ws.image.cardTypeOfSlot(2), hardware::card::RelayOutput);
     EXPECT_EQ(ws.image.port(2, 1).get(port::portOptions), 1);
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 TEST_F(HardwareViews, EscClosesAnUnchangedCardWindow) {
@@ -330,6 +330,7 @@ TEST_F(HardwareViews, MainFrameHardwareCommandsOpenTheChassisDialogs) {
 TEST_F(HardwareViews, ACardChangeThatIsCancelledKeepsItsPoints) {
     Fit(0, hardware::card::DigitalInput, 0);
     Place(6, 1, 0, "SIREN");
+    ws.StartHistory();
     const ConfigImage before = ws.image;
     HardwareDialog dialog(ws, prompter, 0, &flags);
     dialog.open();
@@ -347,7 +348,7 @@ TEST_F(HardwareViews, ACardChangeThatIsCancelledKeepsItsPoints) {
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(ws.image, before);
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
 }
 
 TEST_F(HardwareViews, ArrowKeysOnAClosedCardListAskOnceForTheCardLandedOn) {

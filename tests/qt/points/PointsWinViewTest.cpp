@@ -158,7 +158,7 @@ TEST_F(PointsView, AttachingAPointWritesBackOnExitAndSave) {
     win.findChild<QAction*>("exitAndSave")->trigger();
     EXPECT_EQ(ws.image.point(6).get(point::pointType), points::type::Digital);
     EXPECT_EQ(ws.image.point(6).get(point::port), 4);
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     EXPECT_TRUE(flags.points);
     EXPECT_FALSE(win.isVisible());
 }
@@ -167,6 +167,7 @@ TEST_F(PointsView, TheCloseBoxAndEscAreCancel) {
     points::applyTypeDefaults(ws.image.point(0), points::type::Vswr, 8, ws.image);
     ws.image.point(0).set(point::slot, 5);
     ws.image.point(0).set(point::port, 8);
+    ws.StartHistory();
     PointsWin win(ws, files, prompter, nullptr);
     win.show();
     win.setDialogHooks({}, {}, [](PointDialogKind, RecordRef rec, std::size_t) {
@@ -182,7 +183,7 @@ TEST_F(PointsView, TheCloseBoxAndEscAreCancel) {
     EXPECT_TRUE(win.close());
     EXPECT_EQ(prompter.discardSubjects, (std::vector<std::string>{"Points", "Points", "Points"}));
     EXPECT_NE(ws.image.point(0).get(point::name), "VSWR            ");
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
 }
 
 TEST_F(PointsView, SelectionDialogsShowTheirListsAndWriteBack) {
@@ -382,7 +383,7 @@ TEST_F(FrameWithPoints, TheWindowsMenuKeysReachItInsideTheFrame) {
     EXPECT_EQ(changes, 2);
     QTest::keyClick(win->listing(), Qt::Key_X, Qt::AltModifier);  // "E&xit and Save"
     EXPECT_TRUE(waitFor([&] { return windows().isEmpty() && enabled(cmd::Points); }));
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
 }
 
 }  // namespace

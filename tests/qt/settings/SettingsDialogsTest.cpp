@@ -40,7 +40,10 @@ struct SettingsDialogs : testing::Test {
     Workspace ws;
     test::ScriptedPrompter prompter;
 
-    SettingsDialogs() { CreateData create(ws.image); }
+    SettingsDialogs() {
+        { CreateData create(ws.image); }
+        ws.StartHistory();
+    }
     QString text(QObject* dialog, const char* name) {
         return child<QLineEdit>(dialog, name)->text();
     }
@@ -87,7 +90,7 @@ TEST_F(SettingsDialogs, GeneralShowsTheStoredSettingsAndOkWritesThemBack) {
     click(&dialog, "ok");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     EXPECT_EQ(gen.get(general::SiteName), "SOUTH           ");
     EXPECT_EQ(gen.get(general::TempAckTime), 200);
     EXPECT_EQ(gen.get(general::RadioWarmup), 10);
@@ -125,7 +128,7 @@ TEST_F(SettingsDialogs, GeneralErrorKeepsTheDialogOpenOnTheField) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(prompter.discardSubjects, std::vector<std::string>{"General"});
     EXPECT_EQ(ws.image, before);
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
 }
 
 TEST_F(SettingsDialogs, GeneralTabReachesEveryControlWhicheverRadioButtonsAreChecked) {
@@ -177,6 +180,7 @@ TEST_F(SettingsDialogs, ShiftDialogFromGeneralShowsAndWritesTheSchedule) {
     shifts[7] = 0x12;
     shifts[8] = 0x30;
     ws.image.general().set(general::ShiftChangeCode, "1:");
+    ws.StartHistory();
 
     GeneralDialog general(ws, prompter);
     general.open();
@@ -202,11 +206,11 @@ TEST_F(SettingsDialogs, ShiftDialogFromGeneralShowsAndWritesTheSchedule) {
     type(dialog, "shiftChangeCode", "*#");
     click(dialog, "ok");
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(ws.dataChanged);  // not before the General dialog is accepted
+    EXPECT_FALSE(ws.dataChanged());  // not before the General dialog is accepted
 
     click(&general, "ok");
     EXPECT_FALSE(general.isVisible());
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     EXPECT_EQ(shifts[9], 0x60);
     EXPECT_EQ(shifts[10], 0x23);
     EXPECT_EQ(shifts[11], 0x45);
@@ -349,7 +353,7 @@ TEST_F(SettingsDialogs, GroupShowsTheStoredGroupAndOkWritesItBack) {
     child<QRadioButton>(&dialog, "shift4dirF")->click();
     click(&dialog, "ok");
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     EXPECT_EQ(rec.get(group::AckCode), "12=");
     EXPECT_EQ(rec.get(group::InterrogateCode), ";:<");
     EXPECT_EQ(rec.get(group::LongTimer), 255);

@@ -14,6 +14,7 @@
 
 #include "Fakes.h"
 #include "FrameFixture.h"
+#include "Unsaved.h"
 #include "WaitFor.h"
 #include "compare/DiffWin.h"
 #include "database/CreateData.h"
@@ -56,10 +57,16 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     for (QAction* a : frame->menuBar()->actions()) {
         menus << a->text();
     }
-    EXPECT_EQ(menus, (QStringList{"&File", "H&ardware", "G&eneral", "&Groups", "&Points",
+    // Alt+E is General's: Edit takes D.
+    EXPECT_EQ(menus, (QStringList{"&File", "E&dit", "H&ardware", "G&eneral", "&Groups", "&Points",
                                   "Di&rectory", "Progra&m", "&Help"}));
-    QStringList hardwareItems;
+    QStringList editItems;
     for (QAction* a : frame->menuBar()->actions()[1]->menu()->actions()) {
+        editItems << a->text();
+    }
+    EXPECT_EQ(editItems, (QStringList{"&Undo", "&Redo"}));
+    QStringList hardwareItems;
+    for (QAction* a : frame->menuBar()->actions()[2]->menu()->actions()) {
         hardwareItems << a->text();
     }
     EXPECT_EQ(hardwareItems, (QStringList{"&Main Unit", "Expander &1", "Expander &2"}));
@@ -83,9 +90,9 @@ TEST_F(Frame, MenusFollowTheCommandTableAndEveryCommandWorksAndHasHelp) {
     auto* bar = frame->findChild<QToolBar*>("Toolbar");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->windowTitle(), "Toolbar");
-    // Open, Save, Save As | hardware | General | Group 1 to 8 | Points | Directory A to F |
-    // Program.
-    EXPECT_EQ(bar->actions().size(), 27);
+    // Open, Save, Save As | Undo, Redo | hardware | General | Group 1 to 8 | Points |
+    // Directory A to F | Program.
+    EXPECT_EQ(bar->actions().size(), 30);
     EXPECT_EQ(frame->toolbarButton(cmd::HardwareButton)->statusTip(),
               "Set up the hardware inputs and outputs");
     EXPECT_TRUE(frame->hasCommandHandler(cmd::HardwareButton));
@@ -130,7 +137,7 @@ TEST_F(Frame, TitleFollowsOpenAndSaveAs) {
 
 TEST_F(Frame, ClosingQueryKeepsTheWindowWhenTheSaveFails) {
     open();
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     files.unwritable.insert("VYL.dat");
     prompter.answers = {Answer::Yes};
     EXPECT_FALSE(frame->close());
@@ -139,7 +146,7 @@ TEST_F(Frame, ClosingQueryKeepsTheWindowWhenTheSaveFails) {
 
     prompter.answers = {Answer::No};
     EXPECT_TRUE(frame->close());
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 TEST_F(Frame, ExitWithoutEditsAsksNothing) {

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "FrameFixture.h"
+#include "Unsaved.h"
 #include "database/CreateData.h"
 #include "platform/QtPrompter.h"
 #include "settings/GroupDialog.h"
@@ -144,7 +145,7 @@ TEST_F(Prompts, MessageTextsArePlainText) {
 
 // The closing query offers Cancel, which keeps the program and its data as they were.
 TEST_F(Prompts, ClosingQueryHasThreeButtonsAndCancelKeepsTheProgramOpen) {
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     QStringList buttons;
     onNextModal<QMessageBox>([&](QMessageBox* box) {
         for (auto* b : box->buttons()) {
@@ -156,7 +157,7 @@ TEST_F(Prompts, ClosingQueryHasThreeButtonsAndCancelKeepsTheProgramOpen) {
     EXPECT_TRUE(frame->isVisible());
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"&No", "&Yes", "Cancel"}));
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_TRUE(ws.dataChanged());
     EXPECT_TRUE(files.writes.empty());
 }
 
@@ -179,13 +180,13 @@ TEST_F(Prompts, FileShortcutsAndTheChangedMarker) {
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->text(), "");
     ws.image.general().set(general::SiteName, "EDITED");
-    ws.dataChanged = true;
+    test::MarkUnsaved(ws);
     frame->refreshCommands();
     EXPECT_EQ(marker->text(), "Modified");
     EXPECT_EQ(frame->windowTitle().toStdString(), ws.title);
     ASSERT_TRUE(activate(frame.get()));
     QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(ws.dataChanged);
+    EXPECT_FALSE(ws.dataChanged());
     EXPECT_EQ(marker->text(), "");
 }
 
