@@ -1,12 +1,13 @@
 #include "cli/CommsCommands.h"
 
+#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 
 #include "cli/Cli.h"
+#include "cli/Interrupt.h"
 #include "cli/PosixSerialPort.h"
 #include "comms/NetworkSerialPort.h"
 #include "comms/PgmDialogBehaviour.h"
@@ -110,11 +111,11 @@ class GivenFile : public FileChooser {
     std::string name_;
 };
 
-comms::PgmDialogBehaviour* running = nullptr;
+std::atomic<comms::PgmDialogBehaviour*> running{nullptr};
 
-extern "C" void onInterrupt(int) {
-    if (running != nullptr) {
-        running->Cancel();
+void cancelRunning() {
+    if (auto* pgm = running.load()) {
+        pgm->Cancel();
     }
 }
 
@@ -237,8 +238,7 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
         }
     });
     running = &pgm;
-    auto previousInt = std::signal(SIGINT, onInterrupt);
-    auto previousTerm = std::signal(SIGTERM, onInterrupt);
+    std::optional<InterruptGuard> interrupts(std::in_place, cancelRunning);
 
     bool ok = false;
     using Verified = comms::PgmDialogBehaviour::VerifyOutcome;
@@ -275,8 +275,7 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
             break;
     }
     pgm.Close();
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
+    interrupts.reset();
     running = nullptr;
 
     if (verified == Verified::Equal) {

@@ -205,6 +205,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit fails the write of the image or voices instead of ending the unit.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::cout << "PORT " << path << std::endl;
 
     vyl::SteadyClock clock;
