@@ -14,13 +14,6 @@
 
 namespace vyl::cli {
 
-namespace {
-
-// A JSON document is never near this size; the cap keeps a wrong file from filling memory.
-constexpr std::size_t kMaxJsonSize = 64u << 20;
-
-}  // namespace
-
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest = args;
     std::string output;
@@ -44,7 +37,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kFailure;
     }
     const std::string json = exchange::ExportJson(image);
-    if (output.empty()) {
+    // "-" is the standard output, as for other tools.
+    if (output.empty() || output == kStandardOutput) {
         out << json;
         return kSuccess;
     }
@@ -61,13 +55,10 @@ int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream&
         return kFailure;
     }
     DiskFileStore files;
-    auto bytes = files.read(args[0], kMaxJsonSize + 1);
+    // One byte more than is taken, so that a larger file is refused as such.
+    auto bytes = files.read(args[0], exchange::kMaxImportBytes + 1);
     if (!bytes) {
         err << "vylctl: " << args[0] << ": " << Trimmed(kCannotOpenFile) << "\n";
-        return kFailure;
-    }
-    if (bytes->size() > kMaxJsonSize) {
-        err << "vylctl: " << args[0] << ": too large for a configuration\n";
         return kFailure;
     }
     const auto result = exchange::ImportJson(
