@@ -21,6 +21,7 @@
 #include "hardware/HardwareListing.h"
 #include "platform/FileStore.h"
 #include "points/PointsListing.h"
+#include "shell/ShowableText.h"
 
 namespace vyl::cli {
 
@@ -358,9 +359,61 @@ void printHelp(std::ostream& out) {
            "3 warnings found (check --strict) or the configurations differ (diff, verify).\n";
 }
 
+// Passes a stream's text on a line at a time with its control characters escaped: messages
+// quote file names, options and what files hold, none of which may drive the terminal.
+class ShowableLines : public std::streambuf {
+  public:
+    explicit ShowableLines(std::ostream& to) : to_(to) {}
+    ~ShowableLines() override { pass(); }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        line_ += traits_type::to_char_type(c);
+        if (c == '\n') {
+            pass();
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; ++i) {
+            overflow(traits_type::to_int_type(s[i]));
+        }
+        return n;
+    }
+    int sync() override {
+        pass();
+        to_.flush();
+        return 0;
+    }
+
+  private:
+    void pass() {
+        if (!line_.empty()) {
+            to_ << ShowableText(line_);
+            line_.clear();
+        }
+    }
+
+    std::ostream& to_;
+    std::string line_;
+};
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& errIn) {
+    ShowableLines lines(errIn);
+    std::ostream err(&lines);
+    return runCommand(args, out, err);
+}
+
+namespace {
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         printHelp(err);
         return kUsage;
@@ -409,5 +462,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     return it->run(rest, out, err);
 }
+
+}  // namespace
 
 }  // namespace vyl::cli

@@ -15,6 +15,7 @@
 #include "compare/Compare.h"
 #include "database/DataFiles.h"
 #include "database/PreviousVersions.h"
+#include "shell/ShowableText.h"
 
 namespace vyl::cli {
 
@@ -68,7 +69,7 @@ class LineProgress : public comms::Progress {
             return;
         }
         endGauge();
-        out_ << label << t << "\n" << std::flush;
+        out_ << label << ShowableText(t) << "\n" << std::flush;
     }
 
     std::ostream& out_;
@@ -279,7 +280,7 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
     running = nullptr;
 
     if (verified == Verified::Equal) {
-        out << "The VYL holds " << file << ".\n";
+        out << "The VYL holds " << ShowableText(file) << ".\n";
         return kSuccess;
     }
     if (verified == Verified::Differ) {
@@ -298,7 +299,7 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
         const std::string final =
             !pgm.programStatus().empty() ? pgm.programStatus() : progress.lastStatus();
         if (!final.empty()) {
-            out << final << "\n";
+            out << ShowableText(final) << "\n";
         }
         return kSuccess;
     }

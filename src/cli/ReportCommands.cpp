@@ -12,6 +12,7 @@
 #include "reports/PdfDocument.h"
 #include "reports/SummaryWinBehaviour.h"
 #include "reports/Warnings.h"
+#include "shell/ShowableText.h"
 
 namespace vyl::cli {
 
@@ -101,11 +102,16 @@ int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostrea
     for (const auto& p : plan) {
         reports::GenerateReport(p.report, image, doc.newPage(), p.page);
     }
+    if (pdf == kStandardOutput) {
+        const std::string bytes = doc.bytes();
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return kSuccess;
+    }
     if (!WriteOutputFile(pdf, doc.bytes(), rest[0], err)) {
         return kFailure;
     }
     out << "Wrote " << doc.pageCount() << (doc.pageCount() == 1 ? " page" : " pages") << " to "
-        << pdf << "\n";
+        << ShowableText(pdf) << "\n";
     return kSuccess;
 }
 
