@@ -20,6 +20,9 @@ bool TakeFlag(std::vector<std::string>& args, std::string_view flag);
 // Reads a data file with Open's checks; false, with the reason on err, when it is refused.
 bool LoadDataFile(const std::string& name, ConfigImage& image, std::ostream& err);
 
+// diff and summary show the access code, control code and TAP password as "****".
+inline constexpr std::string_view kMaskCodes = "--mask-codes";
+
 // An output named "-" is the standard output.
 inline constexpr std::string_view kStandardOutput = "-";
 

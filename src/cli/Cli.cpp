@@ -252,20 +252,22 @@ const std::vector<Command>& commands() {
         {"check", kCheckUsage,
          "print the warnings report of FILE; with --strict exit 3 when it holds a warning",
          kAnyCount, RunCheck},
-        {"summary", "summary FILE [--report R] [--pdf OUT]",
+        {"summary", "summary FILE [--report R] [--pdf OUT] [--mask-codes]",
          "print the summaries of FILE (R: all, general, groups, points, directories, hardware "
-         "or warnings), or write them to the PDF file OUT",
+         "or warnings), or write them to the PDF file OUT (- for the output)",
          kAnyCount, RunSummary},
         {"verify", "verify FILE",
          "compare the unit's database with FILE as write sends it (exit 3 when they differ)", 1,
          cmdVerify, true},
-        {"diff", "diff A B [--json]",
+        {"diff", "diff A B [--json] [--mask-codes]",
          "list what differs from data file A to data file B (exit 3 when they differ)", kAnyCount,
          [](Args a, std::ostream& out, std::ostream& err) {
              return RunDiff(std::vector<std::string>(a.begin(), a.end()), out, err);
          }},
         {"export", "export FILE [-o OUT]",
-         "write the whole configuration in FILE as JSON (to OUT, or the output)", kAnyCount,
+         "write the whole configuration in FILE as JSON (to OUT, or the output when it is - or "
+         "not given)",
+         kAnyCount,
          [](Args a, std::ostream& out, std::ostream& err) {
              return RunExport(std::vector<std::string>(a.begin(), a.end()), out, err);
          }},
@@ -288,8 +290,8 @@ std::vector<std::string_view> optionsOf(std::string_view command) {
         {"points", {"--markers"}},
         {"write", {"--verify"}},
         {"check", {"--strict"}},
-        {"summary", {"--report=", "--pdf="}},
-        {"diff", {"--json"}},
+        {"summary", {"--report=", "--pdf=", kMaskCodes}},
+        {"diff", {"--json", kMaskCodes}},
         {"export", {"-o="}},
         {"log", {"--since=", "--json"}},
     };
@@ -352,6 +354,8 @@ void printHelp(std::ostream& out) {
            "                         VYL.ports (see README)\n"
            "  --markers              (hardware) keep the colour marks (< > @ ^) in the lines;\n"
            "                         (points) keep them too (> < $ @ ^)\n"
+           "  --mask-codes           (diff, summary) show the access code, control code and\n"
+           "                         TAP password as ****\n"
            "  --help                 show this help and exit (after a command: that\n"
            "                         command's usage)\n"
            "  --version              show the version and exit\n\n"

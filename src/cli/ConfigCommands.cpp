@@ -84,8 +84,10 @@ void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, 
 int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest = args;
     const bool json = TakeFlag(rest, "--json");
+    compare::CompareOptions options;
+    options.maskCodes = TakeFlag(rest, kMaskCodes);
     if (rest.size() != 2) {
-        err << "Usage: vylctl diff A.dat B.dat [--json]\n";
+        err << "Usage: vylctl diff A.dat B.dat [--json] [--mask-codes]\n";
         return kUsage;
     }
     DiskFileStore files;
@@ -97,7 +99,7 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return kFailure;
         }
     }
-    const auto diffs = compare::Compare(images[0], images[1]);
+    const auto diffs = compare::Compare(images[0], images[1], options);
     PrintDifferences(diffs, json, out);
     return diffs.empty() ? kSuccess : kDiffer;
 }

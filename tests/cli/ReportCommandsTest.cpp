@@ -158,6 +158,22 @@ TEST_F(ReportCli, OutputFilesAreWrittenWholeAndNeverOverTheFileRead) {
               1);
 }
 
+TEST_F(ReportCli, SummaryCanMaskTheCodes) {
+    ConfigImage image = Named();
+    image.general().set(general::TapPassword, "OPEN SESAME");
+    save("a.dat", image);
+    ASSERT_EQ(run({"summary", path("a.dat"), "--report", "general", "--mask-codes"}), cli::kSuccess)
+        << err.str();
+    EXPECT_NE(out.str().find("Control Code: ****"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("TAP Password: ****"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("SESAME"), std::string::npos);
+    ASSERT_EQ(run({"summary", path("a.dat"), "--mask-codes", "--pdf", "-"}), cli::kSuccess);
+    EXPECT_EQ(out.str().find("SESAME"), std::string::npos);
+    EXPECT_NE(out.str().find("TAP Password: ****"), std::string::npos);
+    ASSERT_EQ(run({"summary", path("a.dat"), "--report", "general"}), cli::kSuccess);
+    EXPECT_NE(out.str().find("TAP Password: OPEN SES"), std::string::npos) << out.str();
+}
+
 // "-" is the standard output, as for other tools; no file of that name is made.
 TEST_F(ReportCli, ADashWritesTheStandardOutput) {
     save("a.dat", Named());
