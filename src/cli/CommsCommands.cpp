@@ -131,10 +131,14 @@ bool CanWriteOrSay(const std::string& name, bool dataFile, std::ostream& err) {
     const std::filesystem::path path(name);
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::string problem;
+    DiskFileStore files;
     if (std::filesystem::is_directory(path, ec)) {
         problem = std::strerror(EISDIR);
     } else if (!std::filesystem::is_directory(folder, ec)) {
         problem = folder.string() + " is not a folder";
+    } else if (!files.replaceable(name)) {
+        // A link or a device in the file's place.
+        problem = files.lastError();
     }
     if (!problem.empty()) {
         err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << " - " << problem << "\n";
