@@ -746,12 +746,15 @@ std::string failureText(const Failed& f) {
 // ---- Reading the text: bounded, and every key once ----
 
 constexpr std::size_t kMaxDepth = 16;
-// A whole configuration holds about 10,000 values.
+// A whole configuration holds about 10,000 values, a record at most 33 keys. The keys of an
+// object are kept in order and looked up one by one, so their number is what bounds the time.
 constexpr std::size_t kMaxValues = 100'000;
+constexpr std::size_t kMaxKeys = 256;
 
 // Parses the text, refusing while it reads what no configuration holds, before it can take
-// memory or time: nesting deeper than kMaxDepth, more than kMaxValues values, and a key given
-// twice in one object (the last would silently win). Throws Failed with the JSON path.
+// memory or time: nesting deeper than kMaxDepth, more than kMaxValues values or kMaxKeys keys
+// in one object, and a key given twice in one object (the last would silently win). Throws
+// Failed with the JSON path.
 json parseBounded(std::string_view text) {
     struct Level {
         bool array = false;
@@ -795,6 +798,9 @@ json parseBounded(std::string_view text) {
                 l.key = parsed.get<std::string>();
                 if (!l.keys.insert(l.key).second) {
                     throw Failed{where(), "given twice"};
+                }
+                if (l.keys.size() > kMaxKeys) {
+                    throw Failed{where(), "more keys than any record holds"};
                 }
                 break;
             }

@@ -303,6 +303,11 @@ TEST(Exchange, OversizedDeepAndRepeatedDocumentsAreRefusedWhereTheyGoWrong) {
         many += "0,";
     }
     many += "0]";
+    std::string keys = "{";
+    for (int i = 0; i < 300; ++i) {
+        keys += "\"k" + std::to_string(i) + "\": 0, ";
+    }
+    keys += "\"end\": 0}";
     struct Case {
         const char* name;
         std::string text;
@@ -319,6 +324,7 @@ TEST(Exchange, OversizedDeepAndRepeatedDocumentsAreRefusedWhereTheyGoWrong) {
          "deeper than any configuration"},
         {"more values than a configuration", many,
          "[99999]: more values than any configuration holds"},
+        {"more keys than a record", keys, "k256: more keys than any record holds"},
         {"larger than 4 MB", std::string(kMaxImportBytes + 1, ' '),
          "larger than 4 MB, which no configuration is (an export is about 250 KB)"},
         {"control characters in a key",
