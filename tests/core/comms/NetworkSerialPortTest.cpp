@@ -258,5 +258,63 @@ TEST(NetworkSerialPort, NameLookupCountsInsideTheConnectBoundAndEndsOnCancel) {
     gate->release();
 }
 
+// A unit behind a terminal server whose first connection drops mid-transfer: the operation
+// ends at once with the words for it, the next one connects again and succeeds.
+TEST(NetworkSerialPort, ADroppedConnectionEndsTheOperationAndTheNextOneReconnects) {
+    struct Case {
+        const char* scheme;
+        bool write;
+    };
+    const Case cases[] = {{"tcp", true}, {"rfc2217", true}, {"tcp", false}, {"rfc2217", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scheme) + (c.write ? " write" : " read"));
+        auto unit = std::make_shared<serve::UnitBehind>();
+        unit->telnet = std::string(c.scheme) == "rfc2217";
+        (c.write ? unit->dropAfterReceived : unit->dropAfterSent) = 3;
+        unit->database = patternImage(5);
+        LoopbackServer server(serve::unitBehind(unit), 2);
+
+        SkippingClock clock;
+        NetworkSerialPort port(clock);
+        ScriptedPrompter prompter;
+        ScriptedChooser chooser;
+        MemoryFileStore files;
+        RecordingProgress progress;
+        Workspace ws;
+        ws.image = patternImage(3);
+        const ConfigImage before = ws.image;
+        comms::PortMap ports = comms::PortMap::Defaults();
+        ports.devices.fill(server.address(c.scheme));
+        comms::PgmDialogBehaviour pgm(ws, {prompter, chooser, files, clock, port, progress}, ports);
+        std::vector<comms::OperationRecord> log;
+        pgm.SetOperationHook([&](const comms::OperationRecord& r) { log.push_back(r); });
+
+        const std::string where = "The connection to 127.0.0.1:" + std::to_string(server.port);
+        EXPECT_FALSE(c.write ? pgm.WriteDatabase() : pgm.ReadDatabase());
+        const std::string expected =
+            c.write ? where +
+                          " was lost after packet 3 of 6 - the VYL may hold part of the new "
+                          "database."
+                    : where + " was lost - nothing was changed.";
+        EXPECT_EQ(pgm.programStatus(), expected);
+        EXPECT_TRUE(progress.with("status:The VYL did not acknowledge").empty());
+        EXPECT_TRUE(progress.with("status:Transfer failed").empty());
+        EXPECT_FALSE(progress.has("program:" + std::string(comms::text::WriteFailed)));
+        EXPECT_EQ(ws.image, before);
+        EXPECT_EQ(server.connections.load(), 1);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].result, comms::OperationResult::Failure);
+        EXPECT_EQ(log[0].outcome, expected);
+        EXPECT_EQ(log[0].packets, 3u);
+
+        EXPECT_TRUE(c.write ? pgm.WriteDatabase() : pgm.ReadDatabase()) << pgm.programStatus();
+        EXPECT_EQ(server.connections.load(), 2);
+        if (!c.write) {
+            EXPECT_EQ(ws.image, patternImage(5));
+        }
+        pgm.Close();
+    }
+}
+
 }  // namespace
 }  // namespace vyl::test
