@@ -193,15 +193,15 @@ comms::Resolver gatedResolver(std::shared_ptr<Gate> gate) {
     };
 }
 
-// A clock that jumps, and sets a flag once it has passed a given time.
+// A clock that jumps, and cancels once it has passed a given time.
 class CancellingClock : public ManualClock {
   public:
-    std::atomic<bool>* flag = nullptr;
+    std::function<void()> cancel;
     std::int64_t at = -1;
     void waitUntil(std::int64_t deadlineMs) override {
         ManualClock::waitUntil(deadlineMs);
-        if (flag != nullptr && at >= 0 && now >= at) {
-            *flag = true;
+        if (cancel && at >= 0 && now >= at) {
+            cancel();
         }
     }
 };
@@ -242,7 +242,7 @@ TEST(NetworkSerialPort, NameLookupCountsInsideTheConnectBoundAndEndsOnCancel) {
         SCOPED_TRACE(c.name);
         CancellingClock clock;
         std::atomic<bool> cancel{false};
-        clock.flag = &cancel;
+        clock.cancel = [&cancel] { cancel = true; };
         clock.at = c.cancelAtMs;
         NetworkSerialPort port(clock, c.resolver);
         port.watchCancel(&cancel);
@@ -255,6 +255,31 @@ TEST(NetworkSerialPort, NameLookupCountsInsideTheConnectBoundAndEndsOnCancel) {
         }
     }
     // The lookups given up finish on their own threads.
+    gate->release();
+}
+
+// Cancelled while its port looks the server's name up, an operation ends as cancelled, with
+// no box about the port.
+TEST(NetworkSerialPort, AnOperationCancelledWhileConnectingEndsAsCancelled) {
+    auto gate = std::make_shared<Gate>();
+    CancellingClock clock;
+    NetworkSerialPort port(clock, gatedResolver(gate));
+    ScriptedPrompter prompter;
+    ScriptedChooser chooser;
+    MemoryFileStore files;
+    RecordingProgress progress;
+    Workspace ws;
+    const ConfigImage before = ws.image;
+    comms::PortMap ports = comms::PortMap::Defaults();
+    ports.devices.fill("rfc2217://unit.site.example:2001");
+    comms::PgmDialogBehaviour pgm(ws, {prompter, chooser, files, clock, port, progress}, ports);
+    clock.cancel = [&pgm] { pgm.Cancel(); };
+    clock.at = 300;
+    EXPECT_FALSE(pgm.ReadDatabase());
+    EXPECT_LT(clock.now, 350);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(pgm.programStatus(), comms::text::CancelledNothingChanged);
+    EXPECT_EQ(ws.image, before);
     gate->release();
 }
 
