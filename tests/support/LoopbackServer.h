@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,17 +115,23 @@ namespace serve {
 
 constexpr std::uint8_t IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
 
-// Sends `chunk` again and again as fast as the client takes it, and drops what the client
-// sends, until stopped or the client has gone.
-inline void repeat(int fd, const std::atomic<bool>& stop, const std::vector<std::uint8_t>& chunk) {
+// Sends `chunk` again and again as fast as the client takes it, until stopped or the client
+// has gone; what the client sends goes to `received` (when it is not given, the server never
+// reads).
+inline void repeat(int fd, const std::atomic<bool>& stop, const std::vector<std::uint8_t>& chunk,
+                   const std::function<void(std::span<const std::uint8_t>)>& received) {
     std::array<std::uint8_t, 4096> in{};
     while (!stop) {
-        pollfd p{fd, POLLIN | POLLOUT, 0};
+        pollfd p{fd, static_cast<short>(received ? POLLIN | POLLOUT : POLLOUT), 0};
         if (::poll(&p, 1, 20) <= 0) {
             continue;
         }
-        if ((p.revents & POLLIN) != 0 && ::recv(fd, in.data(), in.size(), 0) == 0) {
-            return;
+        if ((p.revents & POLLIN) != 0) {
+            const ssize_t n = ::recv(fd, in.data(), in.size(), 0);
+            if (n <= 0) {
+                return;
+            }
+            received(std::span(in.data(), static_cast<std::size_t>(n)));
         }
         if ((p.revents & POLLOUT) != 0 &&
             ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) {
@@ -136,10 +143,13 @@ inline void repeat(int fd, const std::atomic<bool>& stop, const std::vector<std:
     }
 }
 
+// Drops what the client sends.
+inline void ignore(std::span<const std::uint8_t>) {}
+
 // A server that never stops sending: junk data.
 inline LoopbackServer::Serve streaming() {
     return [](int fd, const std::atomic<bool>& stop) {
-        repeat(fd, stop, std::vector<std::uint8_t>(64 * 1024, 0x55));
+        repeat(fd, stop, std::vector<std::uint8_t>(64 * 1024, 0x55), ignore);
     };
 }
 
@@ -159,38 +169,21 @@ inline LoopbackServer::Serve optionFlood(std::shared_ptr<OptionFlood> seen, bool
             }
         }
         std::vector<std::uint8_t> got;
-        std::array<std::uint8_t, 4096> in{};
-        while (!stop) {
-            const short events = reads ? POLLIN | POLLOUT : POLLOUT;
-            pollfd p{fd, events, 0};
-            if (::poll(&p, 1, 20) <= 0) {
-                continue;
-            }
-            if ((p.revents & POLLIN) != 0) {
-                const ssize_t n = ::recv(fd, in.data(), in.size(), 0);
-                if (n <= 0) {
-                    return;
+        auto count = [&](std::span<const std::uint8_t> bytes) {
+            got.insert(got.end(), bytes.begin(), bytes.end());
+            std::size_t i = 0;
+            const std::lock_guard lock(seen->mutex);
+            for (; i + 2 < got.size(); ++i) {
+                if (got[i] == IAC && got[i + 1] == WONT) {
+                    ++seen->wont[got[i + 2]];
+                } else if (got[i] == IAC && got[i + 1] == DONT) {
+                    ++seen->dont[got[i + 2]];
                 }
-                got.insert(got.end(), in.begin(), in.begin() + n);
-                std::size_t i = 0;
-                const std::lock_guard lock(seen->mutex);
-                for (; i + 2 < got.size(); ++i) {
-                    if (got[i] == IAC && got[i + 1] == WONT) {
-                        ++seen->wont[got[i + 2]];
-                    } else if (got[i] == IAC && got[i + 1] == DONT) {
-                        ++seen->dont[got[i + 2]];
-                    }
-                }
-                got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(i));
             }
-            if ((p.revents & POLLOUT) != 0 &&
-                ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) {
-                return;
-            }
-            if ((p.revents & (POLLERR | POLLHUP)) != 0) {
-                return;
-            }
-        }
+            got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(i));
+        };
+        repeat(fd, stop, chunk,
+               reads ? count : std::function<void(std::span<const std::uint8_t>)>());
     };
 }
 
@@ -199,7 +192,7 @@ inline LoopbackServer::Serve endlessSubnegotiation() {
     return [](int fd, const std::atomic<bool>& stop) {
         const std::uint8_t start[] = {IAC, SB, 44, 101};
         ::send(fd, start, sizeof start, MSG_NOSIGNAL);
-        repeat(fd, stop, std::vector<std::uint8_t>(64 * 1024, 'x'));
+        repeat(fd, stop, std::vector<std::uint8_t>(64 * 1024, 'x'), ignore);
     };
 }
 

@@ -50,6 +50,15 @@ constexpr std::int64_t kSlackMs = 1000;
 constexpr std::int64_t kOpenBoundMs =
     NetworkSerialPort::kAckTimeoutMs + NetworkSerialPort::kPurgeMs + kSlackMs;
 
+// Opens a network port, which must connect and finish its set-up within its bounds whatever
+// the server does: at most the baud rate's acknowledgement wait and one purge.
+void openWithinBound(NetworkSerialPort& port, const std::string& address) {
+    std::string error;
+    const std::int64_t t0 = steadyMs();
+    ASSERT_TRUE(port.open(address, error)) << error;
+    EXPECT_LT(steadyMs() - t0, kOpenBoundMs);
+}
+
 TEST(NetworkSerialPort, AServerThatNeverStopsSendingIsReadWithinBounds) {
     for (const char* scheme : {"tcp", "rfc2217"}) {
         SCOPED_TRACE(scheme);
@@ -57,13 +66,10 @@ TEST(NetworkSerialPort, AServerThatNeverStopsSendingIsReadWithinBounds) {
         SteadyClock clock;
         NetworkSerialPort port(clock);
         const long rssBefore = peakRssKb();
-        std::string error;
-        std::int64_t t0 = steadyMs();
         // rfc2217 waits for the baud rate's acknowledgement among the flood, then purges.
-        ASSERT_TRUE(port.open(server.address(scheme), error)) << error;
-        EXPECT_LT(steadyMs() - t0, kOpenBoundMs);
+        openWithinBound(port, server.address(scheme));
         for (int i = 0; i < 3; ++i) {
-            t0 = steadyMs();
+            const std::int64_t t0 = steadyMs();
             port.purge();
             EXPECT_LT(steadyMs() - t0, NetworkSerialPort::kPurgeMs + kSlackMs);
         }
@@ -89,10 +95,8 @@ TEST(NetworkSerialPort, OptionsAreRefusedOnceEachWithoutWaitingForTheServer) {
         LoopbackServer server(serve::optionFlood(seen, serverReads), 1);
         SteadyClock clock;
         NetworkSerialPort port(clock);
-        std::string error;
         const std::int64_t t0 = steadyMs();
-        ASSERT_TRUE(port.open(server.address("rfc2217"), error)) << error;
-        EXPECT_LT(steadyMs() - t0, kOpenBoundMs);
+        openWithinBound(port, server.address("rfc2217"));
         // More of the flood, read as a link would.
         std::uint8_t b = 0;
         for (const std::int64_t end = steadyMs() + 300; steadyMs() < end;) {
@@ -120,10 +124,7 @@ TEST(NetworkSerialPort, AnEndlessSubnegotiationIsGivenUp) {
     LoopbackServer server(serve::endlessSubnegotiation(), 1);
     SteadyClock clock;
     NetworkSerialPort port(clock);
-    std::string error;
-    const std::int64_t t0 = steadyMs();
-    ASSERT_TRUE(port.open(server.address("rfc2217"), error)) << error;
-    EXPECT_LT(steadyMs() - t0, kOpenBoundMs);
+    openWithinBound(port, server.address("rfc2217"));
     // What follows the abandoned subnegotiation is data again.
     std::uint8_t b = 0;
     EXPECT_EQ(port.readByte(b, clock.nowMs() + 1000), comms::ReadResult::Byte);
