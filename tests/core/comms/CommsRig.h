@@ -107,11 +107,10 @@ class FailingPort : public comms::SerialPort {
     const Clock* clock_;
 };
 
-struct CommsRig {
-    explicit CommsRig(sim::UnitOptions options = {},
-                      comms::PortMap ports = comms::PortMap::Defaults())
-        : unit(options),
-          line(unit, clock),
+// The Program dialog's operations on a virtual line of their own to a unit held elsewhere.
+struct LineRig {
+    explicit LineRig(sim::Unit& unitOnLine, comms::PortMap ports = comms::PortMap::Defaults())
+        : line(unitOnLine, clock),
           port(line, &clock),
           pgm(ws, {prompter, chooser, files, clock, port, progress}, std::move(ports)) {}
 
@@ -128,7 +127,6 @@ struct CommsRig {
     }
 
     sim::VirtualClock clock;
-    sim::Unit unit;
     sim::VirtualLink line;
     // The line as the operations see it: passes everything through until told to fail.
     FailingPort port;
@@ -138,6 +136,19 @@ struct CommsRig {
     RecordingProgress progress;
     Workspace ws;
     comms::PgmDialogBehaviour pgm;
+};
+
+// The unit comes first, so that it is made before the line to it and outlives it.
+struct RigUnit {
+    explicit RigUnit(sim::UnitOptions options) : unit(options) {}
+    sim::Unit unit;
+};
+
+// A Program dialog behaviour and the simulated unit it talks to.
+struct CommsRig : RigUnit, LineRig {
+    explicit CommsRig(sim::UnitOptions options = {},
+                      comms::PortMap ports = comms::PortMap::Defaults())
+        : RigUnit(options), LineRig(unit, std::move(ports)) {}
 };
 
 inline sim::UnitOptions withFaults(std::initializer_list<const char*> names, bool high = true,
