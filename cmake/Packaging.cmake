@@ -30,7 +30,7 @@ find_program(GZIP gzip REQUIRED)
 set(VYL_MAN_PAGES)
 set(VYL_WHATIS_vyl "edit and program the configuration of a VYL Alarm Reporting Unit")
 set(VYL_WHATIS_vylctl "work on VYL unit configuration files and program the unit")
-set(VYL_WHATIS_vyl-unit-sim "simulated VYL Alarm Reporting Unit on a pseudo-terminal")
+set(VYL_WHATIS_vyl-unit-sim "simulated VYL Alarm Reporting Units on pseudo-terminals or TCP ports")
 if(HELP2MAN)
     foreach(prog vyl vylctl vyl-unit-sim)
         set(page ${VYL_PACKAGE_STAGE}/man/${prog}.1)
@@ -102,7 +102,7 @@ alarm points, groups, call-out directories and settings) and writes it to or
 reads it from the unit over a serial port, together with its voice messages.
 
 The package also holds vylctl, a command-line tool over the same core, and
-vyl-unit-sim, a simulated unit on a pseudo-terminal.")
+vyl-unit-sim, simulated units on pseudo-terminals or TCP ports.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

@@ -47,6 +47,9 @@ TEST_F(Prompts, AnErrorBelongsToItsDialogAndTheFocusReturnsToTheField) {
     timer->setFocus();
     timer->selectAll();
     QTest::keyClicks(timer, "300");
+    // Typing posts work of its own (the line edit's follow-up after a key) that a real event
+    // loop runs before the next key; run it too, or it lands after the field is selected.
+    QApplication::processEvents();
     dialog.findChild<QLineEdit*>("groupName")->setFocus();
 
     QWidget* parent = nullptr;
