@@ -77,6 +77,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(FILES ${VYL_LINUX}/vyl.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VYL_LINUX}/com.calvane.vyl.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${VYL_LINUX}/vyl.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME vyl)
 install(FILES ${VYL_LINUX}/vyl-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME vyl.xml)
 install(FILES ${VYL_LINUX}/vyl.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
