@@ -127,6 +127,21 @@ TEST_F(Prompts, EraseQuestionsDefaultToNo) {
     EXPECT_EQ(answer, Answer::No);
 }
 
+// A text can carry point names from a data file: markup in them is shown, not obeyed.
+TEST_F(Prompts, MessageTextsArePlainText) {
+    Qt::TextFormat format = Qt::AutoText;
+    QString text;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        format = box->textFormat();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_N);
+    });
+    const std::string line = "Proceed?\n1 point uses this slot: 7 <b>PUMP</b>.";
+    EXPECT_EQ(prompter.show({"Warning", line, Icon::Exclamation, Buttons::YesNo}), Answer::No);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(text, QString::fromStdString(line));
+}
+
 // The closing query offers Cancel, which keeps the program and its data as they were.
 TEST_F(Prompts, ClosingQueryHasThreeButtonsAndCancelKeepsTheProgramOpen) {
     ws.dataChanged = true;
