@@ -1,5 +1,6 @@
 # The Debian package (`make package`): the three programs, the desktop entry, its icon and
-# the data file type it opens, man pages, README and copyright.
+# the data file type it opens, the AppStream metadata software centres list it by, man pages,
+# README and copyright.
 include(GNUInstallDirs)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets SerialPort)
 
@@ -75,6 +76,9 @@ add_custom_target(vyl-package-files ALL DEPENDS ${VYL_ICON_PNGS} ${VYL_MAN_PAGES
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(FILES ${VYL_LINUX}/vyl.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VYL_LINUX}/com.calvane.vyl.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${VYL_LINUX}/vyl.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME vyl)
 install(FILES ${VYL_LINUX}/vyl-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME vyl.xml)
 install(FILES ${VYL_LINUX}/vyl.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -8,8 +8,9 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-serialpo
 packages+=(git)
 # ser2net only for the network port tests.
 packages+=(ser2net)
-# The package test checks the desktop entry and the file type as a desktop would read them.
-packages+=(desktop-file-utils shared-mime-info)
+# The package test checks the desktop entry, the file type and the AppStream metadata as a
+# desktop and a software centre would read them.
+packages+=(desktop-file-utils shared-mime-info appstream)
 [ "${1:-}" = "--with-clang" ] && packages+=(clang)
 missing=()
 for p in "${packages[@]}"; do
