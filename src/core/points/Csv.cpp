@@ -117,6 +117,38 @@ bool Utf8ToLatin1(std::string_view text, std::string& out) {
     return true;
 }
 
+bool Utf8ToCodePage1252(std::string_view text, std::string& out) {
+    // The characters of 0x80-0x9F; 0 where the code page leaves the byte as it is.
+    static constexpr std::uint16_t kHigh[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    out.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8Length(text, i);
+        if (n == 0) {
+            return false;
+        }
+        std::uint32_t cp = static_cast<unsigned char>(text[i]);
+        if (n > 1) {
+            cp &= 0xFFu >> (n + 1);
+            for (std::size_t k = 1; k < n; ++k) {
+                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+            }
+        }
+        i += n;
+        const auto high = std::find(std::begin(kHigh), std::end(kHigh), cp);
+        if (cp != 0 && high != std::end(kHigh)) {
+            out += static_cast<char>(0x80 + (high - std::begin(kHigh)));
+        } else if (cp < 0x100 && (cp < 0x80 || cp > 0x9F || kHigh[cp - 0x80] == 0)) {
+            out += static_cast<char>(cp);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string Printable(std::string_view text, std::size_t maxChars) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -53,6 +53,10 @@ std::string Latin1ToUtf8(std::string_view bytes);
 // UTF-8 as Latin-1 bytes; false when a character lies past U+00FF or the text is not UTF-8.
 bool Utf8ToLatin1(std::string_view text, std::string& out);
 
+// UTF-8 as Windows-1252 bytes (Latin-1 with typographic characters at 0x80-0x9F, as Windows
+// and LibreOffice read a file they take for Western text); false for any other character.
+bool Utf8ToCodePage1252(std::string_view text, std::string& out);
+
 // A text for a message: control characters and bytes that are not UTF-8 as \xHH, and at
 // most maxChars characters, then "...".
 std::string Printable(std::string_view text, std::size_t maxChars = 40);

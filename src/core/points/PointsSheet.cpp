@@ -80,7 +80,8 @@ std::optional<double> sheetNumber(std::string_view text) {
     if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
         i = 1;
     }
-    if (i == s.size() || s.find_first_not_of("0123456789.eE+-", i) != std::string::npos) {
+    if (i == s.size() || (s[i] != '.' && (s[i] < '0' || s[i] > '9')) ||
+        s.find_first_not_of("0123456789.eE+-", i) != std::string::npos) {
         return std::nullopt;
     }
     double value = 0;
@@ -1067,6 +1068,20 @@ std::string ExportPointsSheet(const PointRecords& copies, const ConfigImage& ima
     return out;
 }
 
+void StoreImportedPoints(const SheetImport& imported, ConfigImage& image) {
+    if (!imported.accepted) {
+        return;
+    }
+    for (std::size_t i : imported.changed) {
+        PointRecord rec = imported.points[i];
+        const auto name =
+            std::span<std::uint8_t>(rec).subspan(point::name.info.offset, point::name.info.width);
+        std::fill(std::find(name.begin(), name.end(), std::uint8_t{0}), name.end(),
+                  std::uint8_t{' '});
+        std::copy(rec.begin(), rec.end(), image.point(i).bytes().begin());
+    }
+}
+
 std::string SheetImport::StepName() const {
     return std::string(kImportStepName) + ": " + pointsWord(changed.size());
 }
@@ -1085,9 +1100,24 @@ SheetImport ImportPointsSheet(std::string_view csv, std::string_view fileName,
     if (!read.error.empty()) {
         return refuseFile(read.error);
     }
-    const auto& records = read.table.records;
+    std::vector<std::vector<std::string>> records = read.table.records;
     if (records.empty()) {
         return refuseFile("holds no header row");
+    }
+    // A program that took the UTF-8 file for Western text and saved it as UTF-8 again
+    // (LibreOffice converting without being told the character set) shows its mark at the
+    // start: every cell is then UTF-8 twice.
+    constexpr std::string_view kBomTakenForLatin1 = "\xC3\xAF\xC2\xBB\xC2\xBF";
+    if (!records[0].empty() && records[0][0].starts_with(kBomTakenForLatin1)) {
+        records[0][0].erase(0, kBomTakenForLatin1.size());
+        for (auto& record : records) {
+            for (auto& c : record) {
+                std::string once;
+                if (Utf8ToCodePage1252(c, once) && IsUtf8(once)) {
+                    c = once;
+                }
+            }
+        }
     }
 
     // The header: which column of the file each of ours is.
@@ -1096,6 +1126,13 @@ SheetImport ImportPointsSheet(std::string_view csv, std::string_view fileName,
     for (std::size_t j = 0; j < header.size(); ++j) {
         const std::string name = folded(unguarded(trimmed(header[j])));
         if (name.empty()) {
+            const bool filled = std::any_of(records.begin() + 1, records.end(), [j](const auto& r) {
+                return j < r.size() && !trimmed(r[j]).empty();
+            });
+            if (filled) {
+                result.notes.push_back(file + ": column " + std::to_string(j + 1) +
+                                       " has no name in the first row; it was left out");
+            }
             continue;
         }
         auto known = std::find_if(kSheetColumnNames.begin(), kSheetColumnNames.end(),

@@ -111,6 +111,10 @@ struct SheetImport {
 SheetImport ImportPointsSheet(std::string_view csv, std::string_view fileName,
                               const PointRecords& copies, const ConfigImage& image);
 
+// Puts the points an accepted import changed into the image, names padded with spaces as the
+// points window's Exit and Save writes them; the other records keep every byte.
+void StoreImportedPoints(const SheetImport& imported, ConfigImage& image);
+
 // The file-size limit of the reader, for callers that read the file themselves.
 inline constexpr std::size_t kMaxSheetBytes = CsvLimits{}.maxBytes;
 

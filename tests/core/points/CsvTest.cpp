@@ -103,6 +103,12 @@ TEST(CsvTest, TextConversions) {
     EXPECT_FALSE(Utf8ToLatin1("\xC3", latin1));
     EXPECT_EQ(Latin1ToUtf8("Caf\xE9"), "Caf\xC3\xA9");
 
+    std::string page;
+    EXPECT_TRUE(Utf8ToCodePage1252("\xC3\x89\xE2\x80\xB0\xE2\x82\xAC\xC2\x81", page));
+    EXPECT_EQ(page, "\xC9\x89\x80\x81");  // É, ‰, € and a byte the code page leaves alone
+    EXPECT_FALSE(Utf8ToCodePage1252("\xC2\x80", page));  // 0x80 is the euro sign there
+    EXPECT_FALSE(Utf8ToCodePage1252("\xE2\x84\xA6", page));
+
     EXPECT_TRUE(IsUtf8("\xF0\x9F\x98\x80"));
     EXPECT_FALSE(IsUtf8("\xC0\xAF"));          // overlong
     EXPECT_FALSE(IsUtf8("\xED\xA0\x80"));      // a surrogate

@@ -611,6 +611,15 @@ TEST_F(PointsSheetTest, ALatin1FileKeepsItsNameBytes) {
     EXPECT_EQ(exportedRow(1)[1],
               "CAF\xC3\x89 \xC2\xB0"
               "C");
+
+    // The export as a spreadsheet gives it back after reading it as Western text: "É" as
+    // "Ã‰", the byte order mark as "ï»¿".
+    const SheetImport twice = import(
+        "\xC3\xAF\xC2\xBB\xC2\xBFPoint,Name\r\n"
+        "1,CAF\xC3\x83\xE2\x80\xB0 \xC3\x82\xC2\xB0"
+        "C\r\n");
+    EXPECT_TRUE(twice.accepted);
+    EXPECT_TRUE(twice.changed.empty());
 }
 
 TEST_F(PointsSheetTest, EveryUnitsLineReadsBackAsItsCodes) {
