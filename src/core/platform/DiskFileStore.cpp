@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,19 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The mode of a new file: what the user's umask leaves of 0666. /proc/self/status names the
+// umask without setting it (umask() sets it for every thread while it reads it).
+mode_t newFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(0666 & ~std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+    }
+    return 0644;
 }
 
 // Makes the rename itself durable; a failure here does not undo the write.
@@ -55,11 +69,20 @@ void DiskFileStore::fail() {
 std::optional<std::vector<std::uint8_t>> DiskFileStore::read(const std::string& name,
                                                              std::size_t maxBytes) {
     errno = 0;
-    std::ifstream in(resolve(name), std::ios::binary);
-    if (!in || std::filesystem::is_directory(resolve(name))) {
+    // A pipe or a device could hold the read without end: only regular files are read.
+    struct stat st {};
+    if (::stat(resolve(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         if (errno == 0) {
-            errno = EISDIR;
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         }
+        fail();
+        if (errno == EINVAL) {
+            lastError_ = "not a regular file";
+        }
+        return std::nullopt;
+    }
+    std::ifstream in(resolve(name), std::ios::binary);
+    if (!in) {
         fail();
         return std::nullopt;
     }
@@ -83,6 +106,13 @@ bool DiskFileStore::write(const std::string& name, std::span<const std::uint8_t>
         fail();
         return false;
     }
+    // A device or a pipe in the target's place is left alone; a link is replaced, never
+    // written through.
+    struct stat own {};
+    if (::lstat(target.c_str(), &own) == 0 && !S_ISREG(own.st_mode) && !S_ISLNK(own.st_mode)) {
+        lastError_ = "not a regular file";
+        return false;
+    }
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) {
         folder = ".";
@@ -95,8 +125,8 @@ bool DiskFileStore::write(const std::string& name, std::span<const std::uint8_t>
         return false;
     }
     struct stat st {};
-    mode_t mode = 0644;
-    if (::stat(target.c_str(), &st) == 0) {
+    mode_t mode = newFileMode();
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         mode = st.st_mode & 07777;
     }
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
@@ -111,7 +141,8 @@ bool DiskFileStore::write(const std::string& name, std::span<const std::uint8_t>
 }
 
 bool DiskFileStore::append(const std::string& name, std::span<const std::uint8_t> bytes) {
-    int fd = ::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // The kernel applies the umask to the mode of a file open creates.
+    int fd = ::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
         fail();
         return false;
