@@ -120,6 +120,9 @@ Answer QtPrompter::show(const Message& m) {
     const QString title = m.title.empty() ? QStringLiteral(" ") : QString::fromStdString(m.title);
     QMessageBox box(qtIcon(m.icon), title, QString::fromStdString(m.text), buttons, parent);
     box.setObjectName("messageBox");
+    if (!m.details.empty()) {
+        box.setDetailedText(QString::fromStdString(m.details));
+    }
     if (m.buttons == Buttons::YesNo) {
         box.setEscapeButton(QMessageBox::No);
     }
