@@ -280,9 +280,9 @@ CsvRead ReadCsv(std::string_view bytes, const CsvLimits& limits) {
 }
 
 std::string CsvField(std::string_view text) {
-    const bool quote = text.find_first_of(",;\"\r\n") != std::string_view::npos ||
-                       (!text.empty() && (text.front() == ' ' || text.front() == '\t' ||
-                                          text.back() == ' ' || text.back() == '\t'));
+    // Semicolons and tabs too, so that the first row never reads as separated by them.
+    const bool quote = text.find_first_of(",;\t\"\r\n") != std::string_view::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quote) {
         return std::string(text);
     }

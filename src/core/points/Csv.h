@@ -37,8 +37,8 @@ struct CsvRead {
 // not valid UTF-8 is read as Latin-1, as a spreadsheet saving in its own code page writes it.
 CsvRead ReadCsv(std::string_view bytes, const CsvLimits& limits = {});
 
-// One cell, in double quotes when it holds a separator, a quote, a line end or spaces at
-// either end.
+// One cell, in double quotes when it holds a comma, semicolon, tab, quote or line end, or
+// spaces at either end.
 std::string CsvField(std::string_view text);
 // The cells joined with commas, ended by CRLF.
 std::string CsvRecord(const std::vector<std::string>& cells);
