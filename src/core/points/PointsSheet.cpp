@@ -547,19 +547,21 @@ class RowApplier {
     bool edited(Col c) const { return cell(c) && !matches(c, *cell(c), shownPre_[at(c)]); }
 
     // Whether a cell is put into the dialog. A cell that says what the point showed before
-    // the row is a setting only while the point stays of its kind; the name, state, group
-    // and tag go with the point whatever it becomes.
+    // the row is a setting only while the point stays of its kind; the state and group go
+    // with the point whatever it becomes. The name and tag, which no new source changes, are
+    // put in only when changed: "7" for a name "007" is the spreadsheet's way of showing it.
     bool wants(Col c) const {
         if (!cell(c)) {
             return false;
         }
         switch (c) {
-            case Col::Name:
             case Col::Enabled:
             case Col::Group:
             case Col::AlarmState:
-            case Col::DtmfTag:
                 return true;
+            case Col::Name:
+            case Col::DtmfTag:
+                return edited(c);
             default:
                 return sameKind_ || edited(c);
         }
@@ -741,7 +743,7 @@ class RowApplier {
 
     template <class Dialog>
     void fillCommon(Dialog& d, const Wanted& w) {
-        if (w.name) {
+        if (w.name && wants(Col::Name)) {
             d.name = *w.name;
         }
         if (w.enabled) {
@@ -757,7 +759,7 @@ class RowApplier {
         if (w.latched && d.HasAlarmState()) {
             d.latched = *w.latched;
         }
-        if (cell(Col::DtmfTag) && d.HasAlarmState()) {
+        if (wants(Col::DtmfTag) && d.HasAlarmState()) {
             d.dtmfTag = text(Col::DtmfTag);
         }
         if (w.units && wants(Col::Units) && d.HasUnitsButton()) {

@@ -7,6 +7,8 @@
 
 #include "Fakes.h"
 #include "SheetDatabase.h"
+#include "database/CreateData.h"
+#include "hardware/Ports.h"
 #include "points/AnalogDialogBehaviour.h"
 #include "points/PointTypes.h"
 #include "points/PointsSheet.h"
@@ -337,6 +339,14 @@ TEST_F(PointsSheetTest, SpreadsheetFormsOfTheSameValuesChangeNothing) {
     EXPECT_TRUE(r.changed.empty());
 }
 
+TEST_F(PointsSheetTest, ANameOrTagOfDigitsIsKeptWhenASpreadsheetDroppedItsZeros) {
+    RefOf(copies[0]).set(point::name, "007");
+    RefOf(copies[0]).set(point::dtmfTag, EncodeDigits("0123"));
+    const SheetImport r = import("Point,Name,DTMF Tag,Group\r\n1,7,123,5\r\n");
+    ASSERT_TRUE(r.accepted);
+    EXPECT_EQ(changedFields(copies[0], r.points[0]), std::set<std::string>{"groupMask"});
+}
+
 TEST_F(PointsSheetTest, ChangingOneCellChangesOnlyItsField) {
     struct Case {
         std::size_t point;
@@ -556,6 +566,92 @@ TEST_F(PointsSheetTest, AnIoListComesIntoANewDatabaseAsTheDialogsWouldHaveMadeIt
         EXPECT_EQ(changedFields(r.points[i], copies[i]), std::set<std::string>{});
     }
     EXPECT_EQ(r.StepName(), "Import from Spreadsheet: 20 points");
+}
+
+// An I/O list of 240 points for a unit with fifteen cards, as an engineer would type it:
+// short card and port names, the words of the lists, setpoints in engineering units.
+TEST(PointsSheetIoListTest, TwoHundredAndFortyPointsComeIntoANewDatabaseInOneStep) {
+    namespace card = hardware::card;
+    ConfigImage image;
+    CreateData create(image);
+    for (std::size_t s = 0; s < 15; ++s) {
+        const std::uint8_t c = s < 10   ? card::DigitalInput
+                               : s < 13 ? card::AnalogInput
+                                        : card::RelayOutput;
+        image.setCardTypeOfSlot(s, c);
+        hardware::resetSlotPorts(image, s, c);
+    }
+    std::string csv =
+        "Point,Name,Type,Card,Port,Group,Enabled,Alarm State,Decimal Minimum,"
+        "Decimal Maximum,Low Setpoint,High Setpoint,Hysteresis,Units\r\n";
+    std::size_t point = 0;
+    auto row = [&](const std::string& cells) {
+        ++point;
+        csv += std::to_string(point) + ",POINT " + std::to_string(point) + "," + cells + "\r\n";
+    };
+    for (int slot = 1; slot <= 10; ++slot) {
+        for (int input = 1; input <= 16; ++input) {
+            row("DIGITAL,Slot " + std::to_string(slot) + ",Input " + std::to_string(input) + "," +
+                std::to_string(input % 8 + 1) + ",Yes,Latched,,,,,,");
+        }
+    }
+    for (int slot = 11; slot <= 13; ++slot) {
+        for (int input = 1; input <= 8; ++input) {
+            row("ANALOG,Slot " + std::to_string(slot) + ",Input " + std::to_string(input) +
+                ",2,Yes,Momentary,0,250,20.5,200,5%,Kilo Pounds per Hour");
+        }
+    }
+    for (int slot = 14; slot <= 15; ++slot) {
+        for (int output = 1; output <= 8; ++output) {
+            row("STD. OUT,Slot " + std::to_string(slot) + ",Output " + std::to_string(output) +
+                ",3,Yes,,,,,,,");
+        }
+    }
+    while (point < 240) {
+        row("ANALOG,Modbus Register,Analog,4,No,Momentary,-50,50,-10,10,2%,None");
+    }
+    const PointRecords copies = CopyPoints(image);
+    const SheetImport r = ImportPointsSheet(csv, "IO.csv", copies, image);
+    ASSERT_EQ(r.refusals, std::vector<std::string>{});
+    EXPECT_EQ(r.changed.size(), 240u);
+    EXPECT_EQ(r.StepName(), "Import from Spreadsheet: 240 points");
+    const ConstRecordRef analog = RefOf(r.points[160]);
+    EXPECT_EQ(analog.get(point::pointType), type::Analog);
+    EXPECT_EQ(analog.get(point::decHighSetpointScaled), 2000);
+    EXPECT_EQ(analog.get(point::unitPrefix), 5);
+    EXPECT_EQ(RefOf(r.points[239]).get(point::pointType), type::ModbusAnalog);
+
+    // Its export lists every point in words, and reads back as it is.
+    const std::string exported = ExportPointsSheet(r.points, image, false);
+    const auto records = ReadCsv(exported).table.records;
+    ASSERT_EQ(records.size(), 241u);
+    EXPECT_EQ(records[161][static_cast<std::size_t>(Col::Units)], "Kilo Pounds per Hour");
+    EXPECT_EQ(records[161][static_cast<std::size_t>(Col::HighSetpoint)], "+200.0");
+    EXPECT_TRUE(ImportPointsSheet(exported, "IO.csv", r.points, image).changed.empty());
+
+    // Three bad rows: all named, nothing taken.
+    std::string bad = csv;
+    const std::pair<std::string, std::string> edits[] = {
+        {"\r\n5,POINT 5,DIGITAL,", "\r\n5,POINT 5,ANALOG,"},
+        {"\r\n170,POINT 170,ANALOG,Slot 12,Input 2,2,Yes,Momentary,0,250,20.5,200,",
+         "\r\n170,POINT 170,ANALOG,Slot 12,Input 2,2,Yes,Momentary,0,250,20.5,300,"},
+        {"\r\n239,POINT 239,ANALOG,Modbus Register,Analog,4,",
+         "\r\n239,POINT 239,ANALOG,Modbus Register,Analog,9,"},
+    };
+    for (const auto& [from, to] : edits) {
+        const auto at = bad.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        bad.replace(at, from.size(), to);
+    }
+    const SheetImport refused = ImportPointsSheet(bad, "IO.csv", copies, image);
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.refusals,
+              (std::vector<std::string>{
+                  "IO.csv: row 6 (point 5), Type: the card and port give DIGITAL, not ANALOG",
+                  "IO.csv: row 171 (point 170), High Setpoint: High Setpoint is too large.  It "
+                  "must be less than +250.0",
+                  "IO.csv: row 240 (point 239), Group: \"9\" is not one group from 1 to 8"}));
+    EXPECT_EQ(refused.points, copies);
 }
 
 TEST_F(PointsSheetTest, ANewSourceKeepsTheRowsSettingsAndAnotherKindTakesItsDefaults) {
