@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(changed == (result.points[i] != copies[i]));
     }
     if (!result.changed.empty()) {
-        const SheetImport again = ImportPointsSheet(ExportPointsSheet(result.points, image, true),
+        const SheetImport again = ImportPointsSheet(ExportPointsSheet(result.points, image, false),
                                                     "again.csv", result.points, image);
         fuzz::require(again.accepted && again.changed.empty());
     }

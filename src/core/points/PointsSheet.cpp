@@ -1,6 +1,7 @@
 #include "points/PointsSheet.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -29,6 +30,7 @@ namespace vyl::points {
 namespace {
 
 using Col = SheetColumn;
+using ColumnSet = std::bitset<kSheetColumnCount>;
 
 constexpr std::size_t at(Col c) {
     return static_cast<std::size_t>(c);
@@ -429,8 +431,7 @@ bool matches(Col c, std::string_view cellText, std::string_view shown) {
     }
 }
 
-// ---- Stores for work that must not write ----
-
+// The analog dialog's store for the volts preference, which no import flips.
 class NoFiles : public FileStore {
   public:
     std::optional<std::vector<std::uint8_t>> read(const std::string&, std::size_t) override {
@@ -450,6 +451,91 @@ std::uint8_t cardOfPoint(ConstRecordRef rec, std::uint8_t t, const ConfigImage& 
         return hardware::card::Processor;
     }
     return SourceCardType(image, slot);
+}
+
+// The cells of the columns asked for (the others stay empty): the selection lists and the
+// analog conversion are the costly ones.
+SheetRow shownRow(ConstRecordRef rec, std::uint8_t t, std::size_t index, const ConfigImage& image,
+                  const ColumnSet& columns) {
+    auto any = [&columns](std::initializer_list<Col> cs) {
+        return std::any_of(cs.begin(), cs.end(), [&columns](Col c) { return columns[at(c)]; });
+    };
+    SheetRow row;
+    auto set = [&row](Col c, std::string v) { row[at(c)] = std::move(v); };
+    set(Col::Point, std::to_string(index + 1));
+    std::string name = rec.get(point::name);
+    set(Col::Name, Latin1ToUtf8(trimmedEnd(name.substr(0, name.find('\0')))));
+    set(Col::Type, typeName(t));
+    if (any({Col::Details})) {
+        set(Col::Details, trimmed(PointDetails(rec, t, index, image)));
+    }
+    if (t == type::Unused) {
+        set(Col::Card, "None");
+        set(Col::Port, "None");
+        return row;
+    }
+    PointRecord copy{};
+    std::copy(rec.bytes().begin(), rec.bytes().end(), copy.begin());
+    CollectingPrompter quiet;
+    if (any({Col::Card, Col::Port})) {
+        SelectCardDialogBehaviour cards(RefOf(copy), image);
+        set(Col::Card, cards.Items()[static_cast<std::size_t>(cards.selection)]);
+        SelectPortDialogBehaviour ports(RefOf(copy), image, cardOfPoint(rec, t, image), quiet);
+        set(Col::Port, ports.Items()[static_cast<std::size_t>(ports.selection)]);
+    }
+    set(Col::Group, std::to_string(GroupIndexOfMask(rec.get(point::groupMask)) + 1));
+    set(Col::Enabled, rec.get(point::disabled) == 0 ? "Yes" : "No");
+    if (offers(t, Col::AlarmState)) {
+        set(Col::AlarmState, rec.get(point::latched) == 1 ? "Latched" : "Momentary");
+        set(Col::DtmfTag, Latin1ToUtf8(DtmfTagKeys(rec).substr(0, kDtmfTagLength)));
+    }
+    if (offers(t, Col::Format)) {
+        const std::uint8_t code = rec.get(point::decimalCode);
+        set(Col::Format,
+            code < kTotalizerFormats.size() ? std::string(kTotalizerFormats[code]) : std::string());
+    }
+    if (offers(t, Col::Units)) {
+        set(Col::Units, unitsText(rec, t));
+    }
+    if (offers(t, Col::LowSetpoint) &&
+        any({Col::BinaryValues, Col::BinaryMinimum, Col::BinaryMaximum, Col::DecimalMinimum,
+             Col::DecimalMaximum, Col::LowSetpoint, Col::HighSetpoint, Col::Hysteresis,
+             Col::LowReset, Col::HighReset})) {
+        AnalogEntry e;
+        const bool modbus = t == type::ModbusAnalog;
+        if (modbus) {
+            ModbusAnalog conversion(rec, e);
+            set(Col::BinaryValues, (e.decimalCode & kSignedRangeBit) != 0 ? "Signed" : "Unsigned");
+            set(Col::BinaryMinimum, calibText(e.binMinText));
+            set(Col::BinaryMaximum, calibText(e.binMaxText));
+        } else {
+            Analog conversion(rec, e);
+            set(Col::BinaryMinimum, std::to_string(WholeNumber(e.binMinText)));
+            set(Col::BinaryMaximum, std::to_string(WholeNumber(e.binMaxText)));
+        }
+        set(Col::DecimalMinimum, calibText(e.decMinText));
+        set(Col::DecimalMaximum, calibText(e.decMaxText));
+        set(Col::LowSetpoint, calibText(e.lowSetpointText));
+        set(Col::HighSetpoint, calibText(e.highSetpointText));
+        set(Col::Hysteresis,
+            std::string(kHysteresisChoices[static_cast<std::size_t>(
+                                               ClampHysteresisIndex(e.hysteresisIndex))]
+                            .text));
+        set(Col::LowReset, e.lowResetText);
+        set(Col::HighReset, e.highResetText);
+    }
+    if (IsModbus(t)) {
+        set(Col::Register, ModbusRegisterNumber(t, index + 1));
+    }
+    if (DialogKindOf(t) == PointDialogKind::Output && any({Col::OnCode, Col::OffCode})) {
+        OutputPointDialogBehaviour output(RefOf(copy), image, quiet, index);
+        auto code = [](const std::string& line, std::string_view prefix) {
+            return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line;
+        };
+        set(Col::OnCode, code(output.OnCode(), "ON Code: "));
+        set(Col::OffCode, code(output.OffCode(), "OFF Code: "));
+    }
+    return row;
 }
 
 // ---- One row ----
@@ -486,7 +572,7 @@ struct Source {
 
 class RowApplier {
   public:
-    RowApplier(const ConfigImage& image) {
+    explicit RowApplier(const ConfigImage& image) {
         ws_.image = image;
         // The calibration dialogs then show counts, as the cells hold them.
         ws_.settings.setVoltsDisplay(false);
@@ -496,9 +582,13 @@ class RowApplier {
     std::optional<Refusal> apply(const Cells& cells, PointRecord& rec, std::size_t index) {
         cells_ = &cells;
         index_ = index;
+        columns_.reset();
+        for (std::size_t c = 0; c < kSheetColumnCount; ++c) {
+            columns_[c] = cells[c].has_value();
+        }
         pre_ = rec;
         preType_ = PreparePointForListing(RefOf(pre_), image());
-        shownPre_ = ShownRow(RefOf(std::as_const(pre_)), preType_, index, image());
+        shownPre_ = shownRow(RefOf(std::as_const(pre_)), preType_, index, image(), columns_);
         if (!differs()) {
             return std::nullopt;
         }
@@ -951,7 +1041,7 @@ class RowApplier {
     std::optional<Refusal> checkReadOnly(const PointRecord& work) {
         PointRecord post = work;
         const std::uint8_t t = PreparePointForListing(RefOf(post), image());
-        const SheetRow shown = ShownRow(RefOf(std::as_const(post)), t, index_, image());
+        const SheetRow shown = shownRow(RefOf(std::as_const(post)), t, index_, image(), columns_);
         for (std::size_t i = 0; i < kSheetColumnCount; ++i) {
             const auto c = static_cast<Col>(i);
             if (readOnly(c) && edited(c) && !matches(c, *cell(c), shown[i])) {
@@ -965,6 +1055,8 @@ class RowApplier {
     NoFiles files_;
     CollectingPrompter prompter_;
     const Cells* cells_ = nullptr;
+    // The columns the file has.
+    ColumnSet columns_;
     std::size_t index_ = 0;
     PointRecord pre_{};
     std::uint8_t preType_ = 0;
@@ -979,75 +1071,7 @@ std::string pointsWord(std::size_t n) {
 }  // namespace
 
 SheetRow ShownRow(ConstRecordRef rec, std::uint8_t t, std::size_t index, const ConfigImage& image) {
-    SheetRow row;
-    auto set = [&row](Col c, std::string v) { row[at(c)] = std::move(v); };
-    set(Col::Point, std::to_string(index + 1));
-    std::string name = rec.get(point::name);
-    set(Col::Name, Latin1ToUtf8(trimmedEnd(name.substr(0, name.find('\0')))));
-    set(Col::Type, typeName(t));
-    set(Col::Details, trimmed(PointDetails(rec, t, index, image)));
-    if (t == type::Unused) {
-        set(Col::Card, "None");
-        set(Col::Port, "None");
-        return row;
-    }
-    PointRecord copy{};
-    std::copy(rec.bytes().begin(), rec.bytes().end(), copy.begin());
-    SelectCardDialogBehaviour cards(RefOf(copy), image);
-    set(Col::Card, cards.Items()[static_cast<std::size_t>(cards.selection)]);
-    CollectingPrompter quiet;
-    SelectPortDialogBehaviour ports(RefOf(copy), image, cardOfPoint(rec, t, image), quiet);
-    set(Col::Port, ports.Items()[static_cast<std::size_t>(ports.selection)]);
-    set(Col::Group, std::to_string(GroupIndexOfMask(rec.get(point::groupMask)) + 1));
-    set(Col::Enabled, rec.get(point::disabled) == 0 ? "Yes" : "No");
-    if (offers(t, Col::AlarmState)) {
-        set(Col::AlarmState, rec.get(point::latched) == 1 ? "Latched" : "Momentary");
-        set(Col::DtmfTag, Latin1ToUtf8(DtmfTagKeys(rec).substr(0, kDtmfTagLength)));
-    }
-    if (offers(t, Col::Format)) {
-        const std::uint8_t code = rec.get(point::decimalCode);
-        set(Col::Format,
-            code < kTotalizerFormats.size() ? std::string(kTotalizerFormats[code]) : std::string());
-    }
-    if (offers(t, Col::Units)) {
-        set(Col::Units, unitsText(rec, t));
-    }
-    if (offers(t, Col::LowSetpoint)) {
-        AnalogEntry e;
-        const bool modbus = t == type::ModbusAnalog;
-        if (modbus) {
-            ModbusAnalog conversion(rec, e);
-            set(Col::BinaryValues, (e.decimalCode & kSignedRangeBit) != 0 ? "Signed" : "Unsigned");
-            set(Col::BinaryMinimum, calibText(e.binMinText));
-            set(Col::BinaryMaximum, calibText(e.binMaxText));
-        } else {
-            Analog conversion(rec, e);
-            set(Col::BinaryMinimum, std::to_string(WholeNumber(e.binMinText)));
-            set(Col::BinaryMaximum, std::to_string(WholeNumber(e.binMaxText)));
-        }
-        set(Col::DecimalMinimum, calibText(e.decMinText));
-        set(Col::DecimalMaximum, calibText(e.decMaxText));
-        set(Col::LowSetpoint, calibText(e.lowSetpointText));
-        set(Col::HighSetpoint, calibText(e.highSetpointText));
-        set(Col::Hysteresis,
-            std::string(kHysteresisChoices[static_cast<std::size_t>(
-                                               ClampHysteresisIndex(e.hysteresisIndex))]
-                            .text));
-        set(Col::LowReset, e.lowResetText);
-        set(Col::HighReset, e.highResetText);
-    }
-    if (IsModbus(t)) {
-        set(Col::Register, ModbusRegisterNumber(t, index + 1));
-    }
-    if (DialogKindOf(t) == PointDialogKind::Output) {
-        OutputPointDialogBehaviour output(RefOf(copy), image, quiet, index);
-        auto code = [](const std::string& line, std::string_view prefix) {
-            return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line;
-        };
-        set(Col::OnCode, code(output.OnCode(), "ON Code: "));
-        set(Col::OffCode, code(output.OffCode(), "OFF Code: "));
-    }
-    return row;
+    return shownRow(rec, t, index, image, ColumnSet().set());
 }
 
 std::string ExportPointsSheet(const PointRecords& copies, const ConfigImage& image, bool all) {
