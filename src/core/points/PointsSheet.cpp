@@ -442,6 +442,15 @@ class NoFiles : public FileStore {
     bool remove(const std::string&) override { return false; }
 };
 
+// The entry of PORT SELECTION that names the point's own port (or register kind).
+int portEntryOf(ConstRecordRef rec, std::uint8_t t, const SelectPortDialogBehaviour& ports) {
+    if (IsModbus(t)) {
+        return ports.selection;  // it opens on the register's own kind
+    }
+    const std::size_t entry = std::size_t{rec.get(point::port)} + 1;
+    return entry < ports.Items().size() ? static_cast<int>(entry) : 0;
+}
+
 std::uint8_t cardOfPoint(ConstRecordRef rec, std::uint8_t t, const ConfigImage& image) {
     const std::uint8_t slot = rec.get(point::slot);
     if (IsModbus(t)) {
@@ -481,7 +490,7 @@ SheetRow shownRow(ConstRecordRef rec, std::uint8_t t, std::size_t index, const C
         SelectCardDialogBehaviour cards(RefOf(copy), image);
         set(Col::Card, cards.Items()[static_cast<std::size_t>(cards.selection)]);
         SelectPortDialogBehaviour ports(RefOf(copy), image, cardOfPoint(rec, t, image), quiet);
-        set(Col::Port, ports.Items()[static_cast<std::size_t>(ports.selection)]);
+        set(Col::Port, ports.Items()[static_cast<std::size_t>(portEntryOf(rec, t, ports))]);
     }
     set(Col::Group, std::to_string(GroupIndexOfMask(rec.get(point::groupMask)) + 1));
     set(Col::Enabled, rec.get(point::disabled) == 0 ? "Yes" : "No");
@@ -744,8 +753,9 @@ class RowApplier {
         PointRecord second = copy;
         CollectingPrompter quiet;
         SelectPortDialogBehaviour ports(RefOf(second), image(), cards.card(), quiet);
-        const int currentPort =
-            src.card == currentCard && preType_ != type::Unused ? ports.selection : -1;
+        const int currentPort = src.card == currentCard && preType_ != type::Unused
+                                    ? portEntryOf(RefOf(std::as_const(pre_)), preType_, ports)
+                                    : -1;
         src.port = currentPort;
         if (cell(Col::Port)) {
             src.port = listEntry(text(Col::Port), ports.Items());

@@ -55,10 +55,10 @@ class RecordingProgress : public comms::Progress {
     }
 };
 
-struct CommsRig {
-    explicit CommsRig(sim::UnitOptions options = {})
-        : unit(options),
-          line(unit, clock),
+// The Program dialog's operations on a virtual line of their own to a unit held elsewhere.
+struct LineRig {
+    explicit LineRig(sim::Unit& unitOnLine)
+        : line(unitOnLine, clock),
           pgm(ws, {prompter, chooser, files, clock, line, progress}, comms::PortMap::Defaults()) {}
 
     // The frames the system sent with the given code, at the given baud rate.
@@ -74,7 +74,6 @@ struct CommsRig {
     }
 
     sim::VirtualClock clock;
-    sim::Unit unit;
     sim::VirtualLink line;
     ScriptedPrompter prompter;
     ScriptedChooser chooser;
@@ -82,6 +81,17 @@ struct CommsRig {
     RecordingProgress progress;
     Workspace ws;
     comms::PgmDialogBehaviour pgm;
+};
+
+// The unit comes first, so that it is made before the line to it and outlives it.
+struct RigUnit {
+    explicit RigUnit(sim::UnitOptions options) : unit(options) {}
+    sim::Unit unit;
+};
+
+// A Program dialog behaviour and the simulated unit it talks to.
+struct CommsRig : RigUnit, LineRig {
+    explicit CommsRig(sim::UnitOptions options = {}) : RigUnit(options), LineRig(unit) {}
 };
 
 inline sim::UnitOptions withFaults(std::initializer_list<const char*> names, bool high = true,

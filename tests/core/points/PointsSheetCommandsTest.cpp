@@ -14,7 +14,7 @@ namespace {
 struct NoDialogs : PointsDialogRunner {
     void run(SelectCardDialogBehaviour&) override { throw std::logic_error("card list"); }
     void run(SelectPortDialogBehaviour&) override { throw std::logic_error("port list"); }
-    PointDialogEnd run(PointDialogKind, RecordRef, std::size_t) override {
+    PointDialogEnd run(PointDialogKind, RecordRef, std::size_t, const TypedFields*) override {
         throw std::logic_error("point dialog");
     }
 };
