@@ -22,6 +22,7 @@
 #include "hardware/HardwareListing.h"
 #include "platform/FileStore.h"
 #include "points/PointsListing.h"
+#include "shell/ShowableText.h"
 
 namespace vyl::cli {
 
@@ -278,20 +279,22 @@ const std::vector<Command>& commands() {
         {"check", kCheckUsage,
          "print the warnings report of FILE; with --strict exit 3 when it holds a warning",
          kAnyCount, RunCheck},
-        {"summary", "summary FILE [--report R] [--pdf OUT]",
+        {"summary", "summary FILE [--report R] [--pdf OUT] [--mask-codes]",
          "print the summaries of FILE (R: all, general, groups, points, directories, hardware "
-         "or warnings), or write them to the PDF file OUT",
+         "or warnings), or write them to the PDF file OUT (- for the output)",
          kAnyCount, RunSummary},
         {"verify", "verify FILE",
          "compare the unit's database with FILE as write sends it (exit 3 when they differ)", 1,
          cmdVerify, true},
-        {"diff", "diff A B [--json]",
+        {"diff", "diff A B [--json] [--mask-codes]",
          "list what differs from data file A to data file B (exit 3 when they differ)", kAnyCount,
          [](Args a, std::ostream& out, std::ostream& err) {
              return RunDiff(std::vector<std::string>(a.begin(), a.end()), out, err);
          }},
         {"export", "export FILE [-o OUT]",
-         "write the whole configuration in FILE as JSON (to OUT, or the output)", kAnyCount,
+         "write the whole configuration in FILE as JSON (to OUT, or the output when it is - or "
+         "not given)",
+         kAnyCount,
          [](Args a, std::ostream& out, std::ostream& err) {
              return RunExport(std::vector<std::string>(a.begin(), a.end()), out, err);
          }},
@@ -321,8 +324,8 @@ std::vector<std::string_view> optionsOf(std::string_view command) {
         {"points", {"--markers", "--csv", "--all", "-o="}},
         {"write", {"--verify"}},
         {"check", {"--strict"}},
-        {"summary", {"--report=", "--pdf="}},
-        {"diff", {"--json"}},
+        {"summary", {"--report=", "--pdf=", kMaskCodes}},
+        {"diff", {"--json", kMaskCodes}},
         {"export", {"-o="}},
         {"log", {"--since=", "--json"}},
     };
@@ -387,6 +390,8 @@ void printHelp(std::ostream& out) {
            "                         (points) keep them too (> < $ @ ^)\n"
            "  --csv                  (points) the points as a spreadsheet: UTF-8 CSV with a\n"
            "                         header row, one row per point in use (--all: all 240)\n"
+           "  --mask-codes           (diff, summary) show the access code, control code and\n"
+           "                         TAP password as ****\n"
            "  --help                 show this help and exit (after a command: that\n"
            "                         command's usage)\n"
            "  --version              show the version and exit\n\n"
@@ -394,9 +399,61 @@ void printHelp(std::ostream& out) {
            "3 warnings found (check --strict) or the configurations differ (diff, verify).\n";
 }
 
+// Passes a stream's text on a line at a time with its control characters escaped: messages
+// quote file names, options and what files hold, none of which may drive the terminal.
+class ShowableLines : public std::streambuf {
+  public:
+    explicit ShowableLines(std::ostream& to) : to_(to) {}
+    ~ShowableLines() override { pass(); }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        line_ += traits_type::to_char_type(c);
+        if (c == '\n') {
+            pass();
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; ++i) {
+            overflow(traits_type::to_int_type(s[i]));
+        }
+        return n;
+    }
+    int sync() override {
+        pass();
+        to_.flush();
+        return 0;
+    }
+
+  private:
+    void pass() {
+        if (!line_.empty()) {
+            to_ << ShowableText(line_);
+            line_.clear();
+        }
+    }
+
+    std::ostream& to_;
+    std::string line_;
+};
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& errIn) {
+    ShowableLines lines(errIn);
+    std::ostream err(&lines);
+    return runCommand(args, out, err);
+}
+
+namespace {
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         printHelp(err);
         return kUsage;
@@ -445,5 +502,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     return it->run(rest, out, err);
 }
+
+}  // namespace
 
 }  // namespace vyl::cli
