@@ -14,6 +14,7 @@
 #include "points/UnitDialog.h"
 #include "settings/FieldWidgets.h"
 #include "shell/PlainButtons.h"
+#include "shell/TitleWidth.h"
 
 namespace vyl::qt {
 
@@ -35,9 +36,7 @@ void endPointDialog(QDialog& dialog, points::PointDialogResult result) {
 }
 
 void fitCaption(QDialog& dialog) {
-    // Room for the title bar's icon and buttons beside the text.
-    const int width = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 160;
-    dialog.setMinimumWidth(std::max(width, dialog.minimumSizeHint().width()));
+    KeepCaptionWidth(dialog);
 }
 
 AlarmDialog::AlarmDialog(std::unique_ptr<AlarmDialogBehaviour> behaviour, QWidget* parent)

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QString>
 #include <span>
 #include <string>
@@ -73,6 +74,20 @@ inline void checkButton(QButtonGroup* group, int id) {
         checked->setChecked(false);
         group->setExclusive(true);
     }
+}
+
+// Names a control for a screen reader by what it belongs to, where its own text or label does
+// not tell it apart in its window: "Summary, slot 3", "Shift 2, MON". Without own, a button's
+// text is used.
+inline void nameWithin(QWidget* control, const QString& context, QString own = {}) {
+    if (own.isEmpty()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            own = button->text();
+        }
+    }
+    QString name = context + ", " + own;
+    name.remove(QRegularExpression("&(?=[^&])"));
+    control->setAccessibleName(name.replace("&&", "&"));
 }
 
 // Focuses a field the behaviour named and selects its text.
