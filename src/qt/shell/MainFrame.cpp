@@ -23,6 +23,7 @@
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
 #include "shell/Icons.h"
+#include "shell/InstantMnemonics.h"
 #include "shell/KeyIndicators.h"
 #include "shell/RadioFocus.h"
 #include "shell/TitleWidth.h"
@@ -61,6 +62,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     qApp->installEventFilter(this);
     qApp->installEventFilter(new TitleWidthGuard(this));
     qApp->installEventFilter(new RadioFocus(this));
+    qApp->installEventFilter(new InstantMnemonics(this));
 }
 
 MainFrame::~MainFrame() {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <functional>
 
 #include "FrameFixture.h"
+#include "Mnemonics.h"
 #include "WindowChecks.h"
 #include "comms/OperationLogWindow.h"
 #include "comms/PgmDialog.h"
@@ -339,6 +342,52 @@ TEST_F(EveryWindow, ProgramAndFileDialogs) {
         new PreviousVersionsDialog(
             "VYL.dat", {{"Bak/VYL-20260101-120000.dat", "2026-01-01 12:00:00", "20260101120000"}},
             frame.get()));
+}
+
+// Alt+letter on a check box or radio button ticks it before the next key is handled: each is
+// checked straight after its key, with no events processed in between.
+TEST_F(EveryWindow, MnemonicsOfTicksAndChoicesActAtOnce) {
+    const auto checkNow = [&](const QString& what, QWidget* window) {
+        SCOPED_TRACE(what.toStdString());
+        window->show();
+        ASSERT_TRUE(activate(window));
+        int tried = 0;
+        for (QWidget* w : ownWidgets(window)) {
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            if (button == nullptr || !button->isEnabled() ||
+                (qobject_cast<QCheckBox*>(w) == nullptr &&
+                 (qobject_cast<QRadioButton*>(w) == nullptr || button->isChecked()))) {
+                continue;
+            }
+            const int at = button->text().indexOf(QRegularExpression("&[^&]"));
+            if (at < 0 || sharedMnemonics(window).contains(button->text().at(at + 1).toLower())) {
+                continue;
+            }
+            const bool expected = qobject_cast<QRadioButton*>(w) != nullptr || !button->isChecked();
+            QTest::keyClick(window, button->text().at(at + 1).toLatin1(), Qt::AltModifier);
+            EXPECT_EQ(button->isChecked(), expected) << describe(button).toStdString();
+            ++tried;
+        }
+        EXPECT_GT(tried, 0);
+    };
+    auto* general = opened<GeneralDialog>(cmd::General);
+    checkNow("general", general);
+    general->done(QDialog::Rejected);
+    auto* group = opened<GroupDialog>(cmd::Group1);
+    checkNow("group", group);
+    group->done(QDialog::Rejected);
+    DigitalDialog digital(copy(DigitalPoint), ws.image, prompter, 0, frame.get());
+    checkNow("digital point", &digital);
+    OutputPointDialog output(copy(RelayOutputPoint), ws.image, prompter, RelayOutputPoint,
+                             frame.get());
+    checkNow("output point", &output);
+    for (auto [code, slot, port] :
+         {std::tuple{card::DigitalInput, 0, 0}, std::tuple{card::RelayOutput, 4, 1}}) {
+        hardware::PortEdit edit = hardware::ReadPort(ws.image.port(std::size_t(slot), port));
+        auto b = hardware::MakeCardDialog({ws, prompter, code, std::size_t(slot), port}, edit);
+        CardDialog dialog(*b, frame.get());
+        checkNow(dialog.windowTitle(), &dialog);
+    }
 }
 
 }  // namespace
