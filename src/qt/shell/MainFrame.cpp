@@ -214,11 +214,29 @@ void MainFrame::onCommand(int id) {
         case BaseWindowBehaviour::Route::Run:
             break;
     }
+    // The chosen item's hint has done its work. A menu bar item that its command disables
+    // (Points) never sends the empty hint that would take it away, so it would stay for as long
+    // as the window it opened; a message the command shows itself is kept.
+    clearHintOf(id);
     auto it = handlers_.find(id);
     if (it != handlers_.end()) {
         it->second();
     }
+    clearHintOf(id);
     refreshCommands();
+}
+
+void MainFrame::clearHintOf(int id) {
+    const QString shown = statusBar()->currentMessage();
+    if (shown.isEmpty()) {
+        return;
+    }
+    for (const QAction* action : {commandAction(id), toolbarButton(id)}) {
+        if (action != nullptr && action->statusTip() == shown) {
+            statusBar()->clearMessage();
+            return;
+        }
+    }
 }
 
 void MainFrame::refreshCommands() {
