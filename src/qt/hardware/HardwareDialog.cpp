@@ -35,6 +35,7 @@ HardwareDialog::HardwareDialog(Workspace& ws, Prompter& prompter, std::size_t ch
         const int row = int(pos);
         auto* list = makeList("slotList", hardware::kSlotChoiceNames, this);
         list->setObjectName(QString("slotList%1").arg(pos));
+        dropBelow(list);
         list->setCurrentIndex(int(behaviour_.SlotChoice(pos)));
         auto* rowLabel = new QLabel(rowText(behaviour_.RowLabel(pos)), this);
         rowLabel->setBuddy(list);

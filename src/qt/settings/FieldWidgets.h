@@ -63,6 +63,12 @@ inline QComboBox* makeList(const char* name, std::span<const std::string_view> i
     return list;
 }
 
+// The list drops down below its field rather than over it with the current entry laid on the
+// field (as some styles do), which for a list near the top of its dialog covers the title.
+inline void dropBelow(QComboBox* list) {
+    list->setStyleSheet("QComboBox { combobox-popup: 0; }");
+}
+
 // Checks the button with the id, or none for an id without a button.
 inline void checkButton(QButtonGroup* group, int id) {
     if (QAbstractButton* b = group->button(id)) {

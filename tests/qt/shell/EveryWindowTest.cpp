@@ -4,10 +4,13 @@
 // (QT_SCALE_FACTOR=2), where most dialogs get less room than they ask for.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 
@@ -342,6 +345,36 @@ TEST_F(EveryWindow, ProgramAndFileDialogs) {
         new PreviousVersionsDialog(
             "VYL.dat", {{"Bak/VYL-20260101-120000.dat", "2026-01-01 12:00:00", "20260101120000"}},
             frame.get()));
+}
+
+// A dropped-down card list opens below its field, not over the dialog's title, with a later
+// entry chosen (the style would lay the chosen entry on the field and the earlier ones above).
+TEST_F(EveryWindow, DroppedDownCardListsLeaveTheTitleInView) {
+    const auto dropsBelow = [&](QDialog* dialog, QComboBox* list) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        list->setCurrentIndex(list->count() - 1);
+        list->showPopup();
+        QWidget* popup = list->view()->window();
+        ASSERT_TRUE(waitFor([&] { return popup->isVisible(); }));
+        const QPoint below = list->mapToGlobal(list->rect().bottomLeft());
+        const QRect screen = list->screen()->availableGeometry();
+        if (below.y() + popup->height() <= screen.bottom()) {
+            EXPECT_GE(popup->geometry().top(), below.y());
+        }
+        EXPECT_GE(popup->geometry().top(), dialog->geometry().top());
+        list->hidePopup();
+    };
+    selectCard = std::make_unique<points::SelectCardDialogBehaviour>(copy(DigitalPoint), ws.image);
+    SelectCardDialog cards(*selectCard, frame.get());
+    cards.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cards));
+    // The dialog may drop its list down itself when it shows.
+    QApplication::processEvents();
+    cards.list()->hidePopup();
+    dropsBelow(&cards, cards.list());
+    auto* chassis = opened<HardwareDialog>(cmd::MainUnit);
+    dropsBelow(chassis, chassis->slotList(0));
+    chassis->done(QDialog::Rejected);
 }
 
 // Alt+letter on a check box or radio button ticks it before the next key is handled: each is
