@@ -21,7 +21,10 @@ int TitleWidth(const QWidget* window) {
 }
 
 void KeepCaptionWidth(QWidget& dialog) {
-    if (auto* box = qobject_cast<QBoxLayout*>(dialog.layout())) {
+    // A strut is a width only across a column of rows.
+    auto* box = qobject_cast<QBoxLayout*>(dialog.layout());
+    if (box != nullptr && (box->direction() == QBoxLayout::TopToBottom ||
+                           box->direction() == QBoxLayout::BottomToTop)) {
         box->addStrut(TitleWidth(&dialog));
     }
 }

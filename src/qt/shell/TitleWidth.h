@@ -15,7 +15,7 @@ int TitleWidth(const QWidget* window);
 
 // Makes the caption's width part of a dialog's layout minimum, so that the dialog keeps both:
 // an explicit minimum width would replace the layout's, and the dialog could then open
-// narrower than its fields and labels need.
+// narrower than its fields and labels need. The dialog's layout is a vertical box.
 void KeepCaptionWidth(QWidget& dialog);
 
 // Widens a shown window to TitleWidth when it shows or its caption changes. A window that has
