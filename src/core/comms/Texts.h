@@ -84,6 +84,12 @@ inline constexpr std::string_view VoicesKeptInTemp =
 // Not among the unit's own texts: a raw TCP port has the server's fixed line speed.
 inline constexpr std::string_view NoLowSpeedFallBack =
     "No response at 38,400 baud - the fall-back to 4,800 baud is not possible on a raw TCP port.";
+// Not among the unit's own texts: a network port's connection went during an operation,
+// as in "The connection to 10.0.0.5:2001 was lost after packet 3 of 6 - ...".
+inline constexpr std::string_view ConnectionTo = "The connection to ";
+inline constexpr std::string_view WasLost = " was lost";
+inline constexpr std::string_view AfterPacket = " after packet ";
+inline constexpr std::string_view DuringPacket = " during packet ";
 // Not among the unit's own texts: the voice file could not be stored.
 inline constexpr std::string_view CannotStoreVoiceFile = " CANNOT OPEN FILE ";
 
