@@ -132,6 +132,7 @@ struct EveryWindow : FrameFixture<ScriptedPrompter> {
     std::vector<std::unique_ptr<hardware::PortEdit>> cardPorts;
     std::unique_ptr<points::SelectCardDialogBehaviour> selectCard;
     std::unique_ptr<points::SelectPortDialogBehaviour> selectPort;
+    hardware::PointRemovals removals;
 
     void SetUp() override {
         files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
@@ -261,7 +262,8 @@ TEST_F(EveryWindow, HardwareDialogsAndCardWindows) {
                 if (code == card::RfInput && port == 1 && mode == 0) {
                     edit->portOptions = 3;  // a Sinclair sensor
                 }
-                auto b = hardware::MakeCardDialog({ws, prompter, code, slot, port}, *edit);
+                auto b = hardware::MakeCardDialog({ws.image, removals, prompter, code, slot, port},
+                                                  *edit);
                 if (b == nullptr) {
                     continue;
                 }
@@ -417,7 +419,8 @@ TEST_F(EveryWindow, MnemonicsOfTicksAndChoicesActAtOnce) {
     for (auto [code, slot, port] :
          {std::tuple{card::DigitalInput, 0, 0}, std::tuple{card::RelayOutput, 4, 1}}) {
         hardware::PortEdit edit = hardware::ReadPort(ws.image.port(std::size_t(slot), port));
-        auto b = hardware::MakeCardDialog({ws, prompter, code, std::size_t(slot), port}, edit);
+        auto b = hardware::MakeCardDialog(
+            {ws.image, removals, prompter, code, std::size_t(slot), port}, edit);
         CardDialog dialog(*b, frame.get());
         checkNow(dialog.windowTitle(), &dialog);
     }
