@@ -251,6 +251,17 @@ void PointsWinBehaviour::ChangeLine() {
     }
 }
 
+void PointsWinBehaviour::ImportPoints(const SheetImport& imported) {
+    if (closed_ || !imported.accepted || imported.changed.empty()) {
+        return;
+    }
+    working_ = imported.points;
+    changeReported_ = true;
+    // The import is what the user will look for in Undo, whatever else the window changes.
+    stepName_ = imported.StepName();
+    rebuild();
+}
+
 EditorOutcome PointsWinBehaviour::ExitAndSave() {
     for (std::size_t i = 0; i < kPointCount; ++i) {
         // Names go back padded, as every load leaves them, so that the NUL names of reset
@@ -259,7 +270,7 @@ EditorOutcome PointsWinBehaviour::ExitAndSave() {
         RecordRef stored = ws_.image.point(i);
         std::copy(rec.begin(), rec.end(), stored.bytes().begin());
     }
-    ws_.Commit(kSubject);
+    ws_.Commit(stepName_);
     close();
     return EditorOutcome::Close();
 }

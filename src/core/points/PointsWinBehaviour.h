@@ -16,6 +16,7 @@
 #include "points/AlarmDialogBehaviour.h"
 #include "points/PointDialogBehaviour.h"
 #include "points/PointsListing.h"
+#include "points/PointsSheet.h"
 #include "points/SelectSourceDialogs.h"
 #include "shell/Commands.h"
 #include "shell/EditorOutcome.h"
@@ -95,6 +96,10 @@ class PointsWinBehaviour {
     // Change Line: a new source for the selected point, then its dialog.
     void ChangeLine();
 
+    // An accepted spreadsheet import as one change of the working copies; Cancel then asks
+    // about it, and Exit and Save puts it into the database.
+    void ImportPoints(const SheetImport& imported);
+
     EditorOutcome ExitAndSave();
     // What Cancel asks about: a copy other than a digital point that differs from the stored
     // record (names compared as a load pads them), or a change a dialog reported.
@@ -120,6 +125,8 @@ class PointsWinBehaviour {
     std::size_t selected_ = 0;
     std::size_t top_ = 0;
     bool changeReported_ = false;
+    // The name of the step Exit and Save makes: "Points", or the last import's.
+    std::string stepName_ = std::string(kSubject);
     bool closed_ = false;
 };
 
