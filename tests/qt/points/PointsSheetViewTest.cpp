@@ -106,7 +106,10 @@ TEST_F(SheetView, AnImportChangesTheListAndExitAndSaveStoresIt) {
     win->findChild<QAction*>("exitAndSave")->trigger();
     EXPECT_TRUE(waitFor([&] { return windows().isEmpty(); }));
     EXPECT_TRUE(ws.dataChanged());
-    EXPECT_EQ(frame->commandAction(cmd::Undo)->text(), "&Undo Import from Spreadsheet: 1 point");
+    // The frame refreshes its commands once the window has gone.
+    EXPECT_TRUE(waitFor([&] {
+        return frame->commandAction(cmd::Undo)->text() == "&Undo Import from Spreadsheet: 1 point";
+    }));
     EXPECT_EQ(ws.image.point(2).get(point::name), "TANK TOP        ");
     EXPECT_EQ(ws.image.point(2).get(point::groupMask), 1 << 4);
 }
