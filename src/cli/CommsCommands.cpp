@@ -14,6 +14,7 @@
 #include "compare/Compare.h"
 #include "database/DataFiles.h"
 #include "database/PreviousVersions.h"
+#include "reports/StoredValues.h"
 
 namespace vyl::cli {
 
@@ -139,6 +140,12 @@ bool CanWriteOrSay(const std::string& name, bool dataFile, std::ostream& err) {
         return false;
     }
     return true;
+}
+
+void SayStoredValues(const std::string& name, const ConfigImage& image, std::ostream& err) {
+    if (const std::string notice = reports::StoredValuesNotice(image); !notice.empty()) {
+        err << "vylctl: " << name << ": " << notice << "\n";
+    }
 }
 
 int WriteDataFileOrSay(FileStore& files, const std::string& name,
@@ -291,9 +298,11 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
         return kDiffer;
     }
     // The database read is stored only once it has arrived whole.
-    if (ok && op == UnitOperation::ReadDatabase &&
-        WriteDataFileOrSay(files, file, ws.image.fileBytes(), err) != kSuccess) {
-        return kFailure;
+    if (ok && op == UnitOperation::ReadDatabase) {
+        if (WriteDataFileOrSay(files, file, ws.image.fileBytes(), err) != kSuccess) {
+            return kFailure;
+        }
+        SayStoredValues(file, ws.image, err);
     }
     if (ok) {
         const std::string final =

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "database/ConfigImage.h"
 #include "platform/FileStore.h"
 
 namespace vyl::cli {
@@ -35,6 +36,10 @@ bool CanWriteOrSay(const std::string& name, bool dataFile, std::ostream& err);
 // Returns the exit status.
 int WriteDataFileOrSay(FileStore& files, const std::string& name,
                        std::span<const std::uint8_t> bytes, std::ostream& err);
+
+// After a data file was made from the unit or from JSON: says on `err` how many stored values
+// no editor could have stored, when there are any.
+void SayStoredValues(const std::string& name, const ConfigImage& image, std::ostream& err);
 
 // "vylctl log": the operation log VYL.log of the working folder as a table (or its JSON
 // lines), from the date `since` on when it is given.

@@ -77,7 +77,11 @@ int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream&
         return kFailure;
     }
     // As every data file vylctl writes: the file it replaces is kept.
-    return WriteDataFileOrSay(files, args[1], result.image->fileBytes(), err);
+    const int status = WriteDataFileOrSay(files, args[1], result.image->fileBytes(), err);
+    if (status == kSuccess) {
+        SayStoredValues(args[1], *result.image, err);
+    }
+    return status;
 }
 
 void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, std::ostream& out) {

@@ -53,6 +53,23 @@ TEST_F(ConfigCli, DiffListsTheDifferencesAndSetsTheExitStatus) {
     EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::array());
 }
 
+// A file built from JSON that holds values no editor stores is written, and said so.
+TEST_F(ConfigCli, ImportSaysWhenStoredValuesAreOutsideTheEditors) {
+    ConfigImage image = defaults();
+    image.general().set(general::SecurityLevel, 183);
+    save("odd.dat", image);
+    ASSERT_EQ(run({"export", path("odd.dat"), "-o", path("odd.json")}), cli::kSuccess);
+    ASSERT_EQ(run({"import", path("odd.json"), path("back.dat")}), cli::kSuccess) << err.str();
+    EXPECT_EQ(err.str(), "vylctl: " + path("back.dat") +
+                             ": 1 stored value is outside what the editors allow - see the "
+                             "Warnings summary.\n");
+    EXPECT_EQ(read("back.dat"), read("odd.dat"));
+    save("plain.dat", defaults());
+    ASSERT_EQ(run({"export", path("plain.dat"), "-o", path("plain.json")}), cli::kSuccess);
+    ASSERT_EQ(run({"import", path("plain.json"), path("plain2.dat")}), cli::kSuccess);
+    EXPECT_EQ(err.str(), "");
+}
+
 TEST_F(ConfigCli, DiffRefusesMissingFilesAndBadUsage) {
     save("a.dat", defaults());
     EXPECT_EQ(run({"diff", path("a.dat"), path("none.dat")}), cli::kFailure);

@@ -16,6 +16,7 @@
 #include "comms/QtSerialPort.h"
 #include "compare/DiffWin.h"
 #include "reports/PrintoutWin.h"
+#include "reports/StoredValues.h"
 #include "reports/SummaryOffer.h"
 #include "shell/PlainButtons.h"
 
@@ -310,6 +311,7 @@ void PgmDialog::start(Operation op) {
             using Verified = comms::PgmDialogBehaviour::VerifyOutcome;
             bool ok = false;
             bool differ = false;
+            std::string notice;
             const auto verify = [&] {
                 const Verified v = behaviour_->VerifyDatabase();
                 ok = v == Verified::Equal;
@@ -321,6 +323,9 @@ void PgmDialog::start(Operation op) {
                     break;
                 case Operation::ReadDatabase:
                     ok = behaviour_->ReadDatabase();
+                    if (ok) {
+                        notice = reports::StoredValuesNotice(services_.workspace.image);
+                    }
                     break;
                 case Operation::WriteDatabase:
                     ok = behaviour_->WriteDatabase();
@@ -343,10 +348,13 @@ void PgmDialog::start(Operation op) {
             }
             QMetaObject::invokeMethod(
                 this,
-                [this, ok, differ] {
+                [this, ok, differ, notice = QString::fromStdString(notice)] {
                     onFinished(ok);
                     if (differ) {
                         showDifferences();
+                    }
+                    if (!notice.isEmpty()) {
+                        showInFrameStatus(notice);
                     }
                 },
                 Qt::QueuedConnection);

@@ -19,6 +19,7 @@
 #include "hardware/HardwareCommands.h"
 #include "points/PointsCommands.h"
 #include "reports/ReportCommands.h"
+#include "reports/StoredValues.h"
 #include "settings/SettingsCommands.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
@@ -57,6 +58,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
 
     behaviour_.SetUp(services.dataFile);
     refreshCommands();
+    showStoredValuesNotice();
     scheduleStartupMessages();
     qApp->installEventFilter(this);
     qApp->installEventFilter(new TitleWidthGuard(this));
@@ -137,7 +139,11 @@ void MainFrame::buildMenusAndToolbar() {
 
 void MainFrame::registerShellCommands() {
     auto& files = behaviour_.files();
-    setCommandHandler(cmd::Open, [&files] { files.OpenDataFile(); });
+    setCommandHandler(cmd::Open, [this, &files] {
+        if (files.OpenDataFile()) {
+            showStoredValuesNotice();
+        }
+    });
     setCommandHandler(cmd::Save, [&files] { files.SaveDataFile(); });
     setCommandHandler(cmd::SaveAs, [&files] { files.SaveDataFileAs(); });
     setCommandHandler(cmd::Exit, [this] { close(); });
@@ -227,6 +233,13 @@ void MainFrame::refreshCommands() {
     }
     setWindowTitle(QString::fromStdString(behaviour_.Title()));
     modified_->setText(services_.workspace.dataChanged ? "Modified" : "");
+}
+
+void MainFrame::showStoredValuesNotice() {
+    const std::string notice = reports::StoredValuesNotice(services_.workspace.image);
+    if (!notice.empty()) {
+        statusBar()->showMessage(QString::fromStdString(notice));
+    }
 }
 
 void MainFrame::scheduleStartupMessages() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -126,6 +127,32 @@ TEST_F(Frame, TitleFollowsOpenAndSaveAs) {
     prompter.answers = {Answer::Yes};
     frame->commandAction(cmd::NewDatabase)->trigger();
     EXPECT_EQ(title(), " Calvane VYL Programmer - /sites/south.dat");
+}
+
+// Every load says in the status bar when the database holds values no editor stores.
+TEST_F(Frame, LoadsSayWhenStoredValuesAreOutsideTheEditors) {
+    ConfigImage odd;
+    CreateData create(odd);
+    odd.general().set(general::SecurityLevel, 183);
+    odd.group(1).set(group::ShortCycles, 12);
+    files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
+    files.files["VYL.dat"].assign(odd.fileBytes().begin(), odd.fileBytes().end());
+    open(false);
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+              "2 stored values are outside what the editors allow - see the Warnings summary.");
+
+    ConfigImage plain;
+    CreateData fresh(plain);
+    files.files["/sites/plain.dat"].assign(plain.fileBytes().begin(), plain.fileBytes().end());
+    chooser.answers = {"/sites/plain.dat"};
+    frame->commandAction(cmd::Open)->trigger();
+    frame->statusBar()->clearMessage();
+    odd.general().set(general::SecurityLevel, 0);
+    files.files["/sites/odd.dat"].assign(odd.fileBytes().begin(), odd.fileBytes().end());
+    chooser.answers = {"/sites/odd.dat"};
+    frame->commandAction(cmd::Open)->trigger();
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+              "1 stored value is outside what the editors allow - see the Warnings summary.");
 }
 
 TEST_F(Frame, ClosingQueryKeepsTheWindowWhenTheSaveFails) {
