@@ -218,7 +218,12 @@ bool PgmDialogBehaviour::failRead(std::size_t packet) {
 }
 
 bool PgmDialogBehaviour::readDatabase() {
-    return readDatabase(ws_.image);
+    if (!readDatabase(ws_.image)) {
+        return false;
+    }
+    // What Save writes now is the unit's database, not a previous version put back.
+    ws_.restoring.reset();
+    return true;
 }
 
 bool PgmDialogBehaviour::readDatabase(ConfigImage& into) {

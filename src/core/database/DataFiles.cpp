@@ -43,6 +43,19 @@ std::string_view ReadStoredDataFile(FileStore& files, const std::string& name, C
     return {};
 }
 
+std::string FrameTitle(const Workspace& ws) {
+    std::string title = std::string(kFrameTitle) + " - " + ws.fileName;
+    if (ws.restoring) {
+        title += " (previous version of " + ws.restoring->when + ")";
+    }
+    return title;
+}
+
+std::string RestoreQuestion(const std::string& fileName, const std::string& when) {
+    return "This is the version of " + fileName + " kept at " + when + ". Save puts it back as " +
+           fileName + "; the present " + fileName + " is kept as a previous version. Continue?";
+}
+
 FileRequest DataFileRequest(FileRequest::Mode mode, const std::string& initialName) {
     FileRequest r;
     r.mode = mode;
@@ -76,7 +89,6 @@ StartupFlags DataFiles::LoadAtStartup(const std::string& dataFile) {
             ws_.image = loaded;
             ws_.dataChanged = false;
             ws_.fileName = dataFile;
-            ws_.title = std::string(kFrameTitle) + " - " + dataFile;
             return flags;
         }
     }
@@ -88,7 +100,6 @@ StartupFlags DataFiles::LoadAtStartup(const std::string& dataFile) {
         std::copy(bytes->begin(), bytes->end(), ws_.image.fileBytes().begin());
         NormaliseImage(ws_.image);
         ws_.dataChanged = false;
-        ws_.title = std::string(kFrameTitle) + " - " + dat;
     } else {
         flags.dataDefault = true;
         ws_.image = StartupDefaultImage();
@@ -137,9 +148,9 @@ bool DataFiles::settleUnsavedChanges() {
     return true;
 }
 
-bool DataFiles::openNamed(const std::string& name) {
+bool DataFiles::openNamed(const std::string& name, std::optional<KeptVersion> version) {
     ConfigImage loaded;
-    auto error = ReadDataFile(files_, name, loaded);
+    auto error = ReadDataFile(files_, version ? version->path : name, loaded);
     if (!error.empty()) {
         prompter_.show(fileErrorBox(std::string(error)));
         return false;
@@ -147,7 +158,7 @@ bool DataFiles::openNamed(const std::string& name) {
     ws_.image = loaded;
     ws_.dataChanged = false;
     ws_.fileName = name;
-    ws_.title = std::string(kFrameTitle) + " - " + name;
+    ws_.restoring = std::move(version);
     return true;
 }
 
@@ -162,8 +173,10 @@ bool DataFiles::OpenDataFile() {
     return openNamed(*chosen);
 }
 
-bool DataFiles::OpenPreviousVersion(const std::string& path) {
-    return settleUnsavedChanges() && openNamed(path);
+bool DataFiles::OpenPreviousVersion(const KeptVersion& version) {
+    // The versions listed are those of the current file, which a save may rename.
+    const std::string original = ws_.fileName;
+    return settleUnsavedChanges() && openNamed(original, version);
 }
 
 bool DataFiles::writeImage(const std::string& name) {
@@ -185,7 +198,18 @@ bool DataFiles::writeImage(const std::string& name) {
 }
 
 bool DataFiles::SaveDataFile() {
-    return writeImage(ws_.fileName);
+    if (ws_.restoring) {
+        const std::string shown = std::filesystem::path(ws_.fileName).filename().string();
+        if (prompter_.show(erasingQuestion(
+                queryBox(RestoreQuestion(shown, ws_.restoring->when)))) != Answer::Yes) {
+            return false;
+        }
+    }
+    if (!writeImage(ws_.fileName)) {
+        return false;
+    }
+    ws_.restoring.reset();
+    return true;
 }
 
 bool DataFiles::SaveDataFileAs() {
@@ -201,7 +225,7 @@ bool DataFiles::SaveDataFileAs() {
         return false;
     }
     ws_.fileName = *chosen;
-    ws_.title = std::string(kFrameTitle) + " - " + *chosen;
+    ws_.restoring.reset();
     return true;
 }
 

@@ -1,11 +1,13 @@
 // The data file, the settings file, and the start-up load, Open, Save and Save As.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "database/ConfigImage.h"
 #include "database/PortSettings.h"
+#include "database/PreviousVersions.h"
 #include "platform/FileChooser.h"
 #include "platform/FileStore.h"
 #include "platform/Prompter.h"
@@ -28,14 +30,22 @@ inline constexpr std::string_view kDataDefaultCreated =
 inline constexpr std::string_view kSaveChangedQuery = "Do you want to save changed data?";
 
 // Everything the program holds about the database it edits: the one image, the unsaved-edits
-// flag, the current file name, the frame title and the settings record.
+// flag, the current file name and the settings record.
 struct Workspace {
     ConfigImage image;
     bool dataChanged = false;
     std::string fileName = std::string(kDefaultDataFileName);
-    std::string title = std::string(kFrameTitle);
+    // Set while a kept previous version of fileName is open: Save puts it back over fileName.
+    std::optional<KeptVersion> restoring;
     PortSettings settings;
 };
+
+// The frame title: it always names the file being edited, and the version when a previous
+// version is open.
+std::string FrameTitle(const Workspace& ws);
+
+// What Save asks before it writes a previous version back over its file.
+std::string RestoreQuestion(const std::string& fileName, const std::string& when);
 
 // What the start-up load created because it could not read it; reported about a second later.
 struct StartupFlags {
@@ -72,9 +82,10 @@ class DataFiles {
     bool OpenDataFile();
     bool SaveDataFile();
     bool SaveDataFileAs();
-    // Opens a kept previous version (or any data file named without the chooser) as Open
-    // does, with the unsaved-changes question first.
-    bool OpenPreviousVersion(const std::string& path);
+    // Opens a kept previous version of the current file as Open does, with the
+    // unsaved-changes question first. It opens as a restore: Save writes it back over the
+    // current file (which is kept as a version in turn), after asking.
+    bool OpenPreviousVersion(const KeptVersion& version);
     bool WriteSettings();
 
     // The delayed messages: "DEFAULT CREATED." for the settings, why a named data file was
@@ -85,7 +96,8 @@ class DataFiles {
     bool writeImage(const std::string& name);
     // The unsaved-changes question of Open; false when the open is not to go on.
     bool settleUnsavedChanges();
-    bool openNamed(const std::string& name);
+    // Opens name, or a kept version of it as a restore.
+    bool openNamed(const std::string& name, std::optional<KeptVersion> version = std::nullopt);
 
     Workspace& ws_;
     Prompter& prompter_;

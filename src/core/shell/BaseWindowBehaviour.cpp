@@ -38,6 +38,7 @@ bool BaseWindowBehaviour::NewDatabase() {
         return false;
     }
     CreateData create(ws_.image);
+    ws_.restoring.reset();
     return true;
 }
 

@@ -78,7 +78,7 @@ TEST_F(DataFilesFixture, OpenRefusesWrongNamesAndSizesAndLeavesTheImage) {
         EXPECT_EQ(prompter.shown[0], fileErrorBox(std::string(c.message)));
         EXPECT_EQ(ws.image, before);
         EXPECT_EQ(ws.fileName, "VYL.dat");
-        EXPECT_EQ(ws.title, " Calvane VYL Programmer");
+        EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - VYL.dat");
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(DataFilesFixture, OpenReadsNormalisesAndNamesTheFile) {
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(ws.image, stored);
     EXPECT_EQ(ws.fileName, "/data/Site.DAT");
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer - /data/Site.DAT");
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - /data/Site.DAT");
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(chooser.requests[0].mode, FileRequest::Mode::Open);
     EXPECT_EQ(chooser.requests[0].filter, "Data files (*.dat)|*.dat|");
@@ -169,7 +169,7 @@ TEST_F(DataFilesFixture, SaveWritesTheImageAndClearsTheFlagOnlyOnSuccess) {
     EXPECT_EQ(files.files["VYL.dat"], bytesOf(ws.image));
     EXPECT_EQ(files.files["VYL.dat"][2048 + 4 * 80 + 62], 0x04);
     EXPECT_EQ(files.files["VYL.dat"][2048 + 4 * 80 + 63], 0x00);
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer");
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - VYL.dat");
 
     ws.dataChanged = true;
     files.unwritable.insert("VYL.dat");
@@ -202,7 +202,7 @@ TEST_F(DataFilesFixture, SaveAsChecksTheNameAndRenamesOnSuccess) {
     chooser.answers = {"/home/site.dat"};
     EXPECT_TRUE(df.SaveDataFileAs());
     EXPECT_EQ(ws.fileName, "/home/site.dat");
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer - /home/site.dat");
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - /home/site.dat");
     EXPECT_FALSE(ws.dataChanged);
     EXPECT_EQ(chooser.requests.back().initialName, "VYL.dat");
 }
@@ -224,7 +224,7 @@ TEST_F(DataFilesFixture, StartupInAnEmptyFolderCreatesBothDefaults) {
     EXPECT_EQ(files.files["VYL.cfg"], std::vector<std::uint8_t>(16, 0));
     EXPECT_EQ(files.files["VYL.dat"], bytesOf(StartupDefaultImage()));
     EXPECT_EQ(ws.image, StartupDefaultImage());
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer");
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - VYL.dat");
     EXPECT_FALSE(ws.dataChanged);
     EXPECT_TRUE(prompter.shown.empty());  // the messages come later
 
@@ -248,7 +248,7 @@ TEST_F(DataFilesFixture, StartupReadsExistingFilesWithoutALengthCheck) {
     EXPECT_FALSE(flags.settingsDefault);
     EXPECT_FALSE(flags.dataDefault);
     EXPECT_EQ(ws.settings.portIndex(), 3u);
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer - VYL.dat");
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - VYL.dat");
     EXPECT_EQ(ws.image.point(0).get(point::disabled), 1);  // from the file
     EXPECT_EQ(ws.image.point(4).get(point::binMax), 0);    // beyond the short file
     EXPECT_EQ(ws.image.cardTypeOfSlot(15), 0x90);          // normalised

@@ -43,6 +43,37 @@ TEST_F(Shell, StartupWithBothFilesShowsNothingLater) {
     EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
 }
 
+// From the first run on, whatever the user does, the title names the file Save writes.
+TEST_F(Shell, TheTitleAlwaysNamesTheFileBeingEdited) {
+    shell.SetUp();  // first run: both files are created
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
+    ws.dataChanged = true;
+    ASSERT_TRUE(shell.files().SaveDataFile());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
+
+    chooser.answers = {"/sites/north.dat"};
+    ASSERT_TRUE(shell.files().SaveDataFileAs());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - /sites/north.dat");
+
+    prompter.answers = {Answer::Yes};
+    ASSERT_TRUE(shell.NewDatabase());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - /sites/north.dat");
+
+    chooser.answers = {"VYL.dat"};
+    ASSERT_TRUE(shell.files().OpenDataFile());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
+
+    // A previous version, and New Database over it: Save then writes the new content.
+    const auto kept = ListPreviousVersions(files, "VYL.dat");
+    ASSERT_FALSE(kept.empty());
+    ASSERT_TRUE(shell.files().OpenPreviousVersion(kept[0]));
+    EXPECT_EQ(shell.Title(),
+              " Calvane VYL Programmer - VYL.dat (previous version of " + kept[0].when + ")");
+    prompter.answers = {Answer::Yes};
+    ASSERT_TRUE(shell.NewDatabase());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
+}
+
 TEST_F(Shell, CommandEnablingFollowsTheFlags) {
     auto& f = shell.Flags();
     // As the points window leaves them while it is open.
@@ -126,7 +157,7 @@ TEST_F(Shell, ClosingQuery) {
 TEST_F(Shell, NewDatabaseAsksAndKeepsFlagAndTitle) {
     ws.image.general().set(general::SiteName, "EDITED");
     ws.dataChanged = true;
-    ws.title = " Calvane VYL Programmer - /x/site.dat";
+    ws.fileName = "/x/site.dat";
     const auto before = ws.image;
 
     prompter.answers = {Answer::No};
@@ -142,7 +173,7 @@ TEST_F(Shell, NewDatabaseAsksAndKeepsFlagAndTitle) {
     ClearImage(fresh);
     EXPECT_EQ(ws.image, fresh);
     EXPECT_TRUE(ws.dataChanged);
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer - /x/site.dat");
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - /x/site.dat");
     EXPECT_EQ(prompter.shown.size(), 2u);  // no save query first
 }
 

@@ -2,14 +2,17 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include "Fakes.h"
 #include "SimProcess.h"
 #include "comms/PgmDialog.h"
 #include "comms/ProgressDialogs.h"
+#include "database/CreateData.h"
 #include "sim/VirtualLink.h"
 
 namespace vyl::qt {
@@ -102,6 +105,30 @@ TEST_F(Program, WritesAndReadsOnTheWorker) {
     EXPECT_FALSE(ws.dataChanged);
     QTRY_COMPARE(dialog.statusText(), QString("Configuration data read from the VYL"));
     QTRY_VERIFY(dialog.progressDialog() == nullptr);
+}
+
+// A read is a load: the main window's status bar says when the unit holds values no editor
+// stores, and what Save writes afterwards is the unit's database, not a version put back.
+TEST_F(Program, AReadSaysWhenTheUnitHoldsValuesNoEditorStores) {
+    CreateData create(ws.image);
+    ws.restoring = KeptVersion{"Bak/VYL-20261213-013000.dat", "2026-12-13 01:30:00"};
+    unit.database = ws.image;
+    unit.database.general().set(general::SecurityLevel, 183);
+    QMainWindow frame;
+    PgmDialog* dialog = new PgmDialog(
+        {ws, prompter, chooser, files,
+         [&](Clock&) { return std::make_unique<sim::VirtualLink>(unit, clock); }, &clock},
+        &frame);
+    dialog->show();
+    QSignalSpy finished(dialog, &PgmDialog::operationFinished);
+    QTest::mouseClick(button(dialog, "&Read from VYL"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+    QTRY_COMPARE(frame.statusBar()->currentMessage(),
+                 QString("1 stored value is outside what the editors allow - see the Warnings "
+                         "summary."));
+    EXPECT_FALSE(ws.restoring);
+    delete dialog;
 }
 
 TEST(ProgressDialogs, TitlesAndLines) {

@@ -38,7 +38,7 @@ TEST_F(Frame, StartupInAnEmptyFolderReportsBothDefaultsOnceSettingsFirst) {
     open(false);
     EXPECT_EQ(files.files["VYL.cfg"], std::vector<std::uint8_t>(16, 0));
     EXPECT_EQ(files.files["VYL.dat"].size(), 23424u);
-    EXPECT_EQ(title(), " Calvane VYL Programmer");
+    EXPECT_EQ(title(), " Calvane VYL Programmer - VYL.dat");
     QApplication::processEvents();
     EXPECT_TRUE(prompter.shown.empty());  // not before the second has passed
     clock.now = 1001;
@@ -113,8 +113,10 @@ TEST_F(Frame, CommandsGreyWithTheirFlags) {
     EXPECT_TRUE(frame->commandAction(cmd::Open)->isEnabled());
 }
 
-TEST_F(Frame, TitleFollowsOpenAndSaveAs) {
+TEST_F(Frame, TitleNamesTheFileAfterEveryFileCommand) {
     open();
+    frame->commandAction(cmd::Save)->trigger();
+    EXPECT_EQ(title(), " Calvane VYL Programmer - VYL.dat");
     ConfigImage image;
     CreateData create(image);
     files.files["/sites/north.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
@@ -127,6 +129,15 @@ TEST_F(Frame, TitleFollowsOpenAndSaveAs) {
     prompter.answers = {Answer::Yes};
     frame->commandAction(cmd::NewDatabase)->trigger();
     EXPECT_EQ(title(), " Calvane VYL Programmer - /sites/south.dat");
+
+    frame->commandAction(cmd::Save)->trigger();  // keeps the first south.dat as a version
+    const auto kept = ListPreviousVersions(files, "/sites/south.dat");
+    ASSERT_EQ(kept.size(), 1u);
+    test::onNextModal<QDialog>([](QDialog* d) { d->accept(); });
+    frame->commandAction(cmd::OpenPreviousVersion)->trigger();
+    EXPECT_EQ(
+        title().toStdString(),
+        " Calvane VYL Programmer - /sites/south.dat (previous version of " + kept[0].when + ")");
 }
 
 // Every load says in the status bar when the database holds values no editor stores.
