@@ -280,15 +280,17 @@ void PgmDialog::showDifferences() {
 
 void PgmDialog::clickOperation(Operation op) {
     if (op == Operation::WriteDatabase && !busy_ && !closing_) {
-        const bool proceed = reports::OfferSummaryBeforeWrite(services_.prompter, [this] {
-            if (services_.showSummary) {
-                services_.showSummary(this);
-                return;
-            }
-            PrintoutWin win(services_.workspace.image, services_.chooser, this);
-            win.setWindowFlag(Qt::Window);
-            win.runModal();
-        });
+        const bool proceed = reports::OfferSummaryBeforeWrite(
+            services_.prompter, [this](reports::SummaryMode report) {
+                if (services_.showSummary) {
+                    services_.showSummary(this, report);
+                    return;
+                }
+                PrintoutWin win(services_.workspace.image, services_.chooser, this);
+                win.setWindowFlag(Qt::Window);
+                win.selectReport(report);
+                win.runModal();
+            });
         if (!proceed) {
             showInFrameStatus(tr("Write to VYL cancelled - nothing was sent."));
             reject();
