@@ -110,9 +110,13 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return kFailure;
         }
     }
-    const auto diffs = compare::Compare(images[0], images[1]);
-    PrintDifferences(diffs, json, out);
-    return diffs.empty() ? kSuccess : kDiffer;
+    const auto c = compare::CompareFiles(images[0], images[1]);
+    PrintDifferences(c.differences, json, out);
+    // The same settings stored another way are no difference; the text says how many.
+    if (!json && c.storedForms > 0) {
+        out << compare::StoredFormsText(c.storedForms) << "\n";
+    }
+    return c.differences.empty() ? kSuccess : kDiffer;
 }
 
 }  // namespace vyl::cli

@@ -19,12 +19,7 @@ std::string num(std::size_t n) {
 }  // namespace
 
 void BuildWireImage(ConfigImage& image, std::span<std::uint8_t> buffer) {
-    for (std::size_t i = 0; i < kPointCount; ++i) {
-        auto rec = image.point(i);
-        if (rec.get(point::pointType) == 1) {
-            rec.set(point::binHighReset, std::int16_t{1});
-        }
-    }
+    ApplyWriteChanges(image);
     const auto& bytes = image.fileBytes();
     std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
 }
