@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 #include "ReportFixtures.h"
 #include "database/CreateData.h"
@@ -296,6 +298,29 @@ TEST(StoredValues, EveryFieldSaysWhatTheEditorsStore) {
                 EXPECT_FALSE(f.allowed.label.empty());
             }
         }
+    }
+}
+
+// A file of random bytes: the check reads every record without running past it, and finds
+// what a technician must be told (here the type or a field of nearly every point).
+TEST(StoredValues, RandomBytesAreCheckedWithoutFault) {
+    std::mt19937 random(22);
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        ConfigImage image;
+        for (auto& b : image.fileBytes()) {
+            b = static_cast<std::uint8_t>(random());
+        }
+        std::vector<std::string> lines;
+        ASSERT_NO_THROW(lines = StoredValueLines(image));
+        EXPECT_GT(lines.size(), kPointCount / 2);
+        EXPECT_EQ(StoredValuesNotice(image),
+                  std::to_string(lines.size()) +
+                      " stored values are outside what the editors allow - see the Warnings "
+                      "summary.");
+        const auto warnings = WarningLines(image);
+        ASSERT_GE(warnings.size(), lines.size());
+        EXPECT_TRUE(std::equal(lines.begin(), lines.end(), warnings.end() - lines.size()));
     }
 }
 
