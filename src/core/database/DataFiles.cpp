@@ -198,10 +198,12 @@ bool DataFiles::writeImage(const std::string& name) {
 }
 
 bool DataFiles::SaveDataFile() {
+    saveDeclined_ = false;
     if (ws_.restoring) {
         const std::string shown = std::filesystem::path(ws_.fileName).filename().string();
         if (prompter_.show(erasingQuestion(
                 queryBox(RestoreQuestion(shown, ws_.restoring->when)))) != Answer::Yes) {
+            saveDeclined_ = true;
             return false;
         }
     }

@@ -82,6 +82,8 @@ class DataFiles {
     bool OpenDataFile();
     bool SaveDataFile();
     bool SaveDataFileAs();
+    // Whether the last Save stopped at the restore question, so that the window can say so.
+    bool SaveDeclined() const { return saveDeclined_; }
     // Opens a kept previous version of the current file as Open does, with the
     // unsaved-changes question first. It opens as a restore: Save writes it back over the
     // current file (which is kept as a version in turn), after asking.
@@ -104,6 +106,7 @@ class DataFiles {
     FileChooser& chooser_;
     FileStore& files_;
     const WallClock& wall_;
+    bool saveDeclined_ = false;
 };
 
 }  // namespace vyl

@@ -144,7 +144,11 @@ void MainFrame::registerShellCommands() {
             showStoredValuesNotice();
         }
     });
-    setCommandHandler(cmd::Save, [&files] { files.SaveDataFile(); });
+    setCommandHandler(cmd::Save, [this, &files] {
+        if (!files.SaveDataFile() && files.SaveDeclined()) {
+            statusBar()->showMessage(tr("Save cancelled - the file was not changed."));
+        }
+    });
     setCommandHandler(cmd::SaveAs, [&files] { files.SaveDataFileAs(); });
     setCommandHandler(cmd::Exit, [this] { close(); });
     setCommandHandler(cmd::NewDatabase, [this] { behaviour_.NewDatabase(); });

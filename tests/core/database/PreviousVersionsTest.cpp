@@ -187,6 +187,7 @@ TEST_F(Versions, SavingAPreviousVersionPutsItBackOverItsFile) {
     EXPECT_EQ(files.writes.size(), writes);
     EXPECT_TRUE(ws.dataChanged);
     EXPECT_TRUE(ws.restoring);
+    EXPECT_TRUE(df.SaveDeclined());
 
     prompter.answers = {Answer::Yes};
     EXPECT_TRUE(df.SaveDataFile());
@@ -195,6 +196,7 @@ TEST_F(Versions, SavingAPreviousVersionPutsItBackOverItsFile) {
     EXPECT_FALSE(ws.restoring);
     EXPECT_FALSE(ws.dataChanged);
     EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - /site/north.dat");
+    EXPECT_FALSE(df.SaveDeclined());
     // The next Save is an ordinary one.
     EXPECT_TRUE(df.SaveDataFile());
     EXPECT_EQ(prompter.shown.size(), 2u);

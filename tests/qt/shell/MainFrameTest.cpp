@@ -138,6 +138,15 @@ TEST_F(Frame, TitleNamesTheFileAfterEveryFileCommand) {
     EXPECT_EQ(
         title().toStdString(),
         " Calvane VYL Programmer - /sites/south.dat (previous version of " + kept[0].when + ")");
+
+    // Save asks first; No says so and leaves the restore as it was, Yes puts it back.
+    prompter.answers = {Answer::No};
+    frame->commandAction(cmd::Save)->trigger();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Save cancelled - the file was not changed.");
+    EXPECT_NE(title().indexOf("(previous version of"), -1);
+    prompter.answers = {Answer::Yes};
+    frame->commandAction(cmd::Save)->trigger();
+    EXPECT_EQ(title(), " Calvane VYL Programmer - /sites/south.dat");
 }
 
 // Every load says in the status bar when the database holds values no editor stores.
