@@ -1,6 +1,7 @@
 #include "cli/ConfigCommands.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 #include "cli/Arguments.h"
@@ -9,17 +10,11 @@
 #include "compare/CompareJson.h"
 #include "compare/DiffWinBehaviour.h"
 #include "compare/Exchange.h"
+#include "compare/TextForm.h"
 #include "database/DataFiles.h"
 #include "platform/FileStore.h"
 
 namespace vyl::cli {
-
-namespace {
-
-// A JSON document is never near this size; the cap keeps a wrong file from filling memory.
-constexpr std::size_t kMaxJsonSize = 64u << 20;
-
-}  // namespace
 
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest = args;
@@ -44,11 +39,37 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kFailure;
     }
     const std::string json = exchange::ExportJson(image);
-    if (output.empty()) {
+    // "-" is the standard output, as for other tools.
+    if (output.empty() || output == kStandardOutput) {
         out << json;
         return kSuccess;
     }
     return WriteOutputFile(output, json, rest[0], err) ? kSuccess : kFailure;
+}
+
+int RunText(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 1) {
+        err << "Usage: vylctl text FILE\n";
+        return kUsage;
+    }
+    const std::string& name = args[0];
+    // A device or a pipe could block or never end; git hands over regular files.
+    std::error_code ec;
+    const auto status = std::filesystem::status(name, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        err << "vylctl: " << name << ": not a regular file\n";
+        return kFailure;
+    }
+    DiskFileStore files;
+    auto bytes = files.read(name, compare::kMaxTextFormBytes + 1);
+    if (!bytes) {
+        err << "vylctl: " << name << ": " << Trimmed(kCannotOpenFile) << "\n";
+        return kFailure;
+    }
+    const bool more = bytes->size() > compare::kMaxTextFormBytes;
+    bytes->resize(std::min(bytes->size(), compare::kMaxTextFormBytes));
+    out << compare::TextForm(*bytes, more);
+    return kSuccess;
 }
 
 int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
@@ -61,13 +82,10 @@ int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream&
         return kFailure;
     }
     DiskFileStore files;
-    auto bytes = files.read(args[0], kMaxJsonSize + 1);
+    // One byte more than is taken, so that a larger file is refused as such.
+    auto bytes = files.read(args[0], exchange::kMaxImportBytes + 1);
     if (!bytes) {
         err << "vylctl: " << args[0] << ": " << Trimmed(kCannotOpenFile) << "\n";
-        return kFailure;
-    }
-    if (bytes->size() > kMaxJsonSize) {
-        err << "vylctl: " << args[0] << ": too large for a configuration\n";
         return kFailure;
     }
     const auto result = exchange::ImportJson(
@@ -97,8 +115,10 @@ void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, 
 int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest = args;
     const bool json = TakeFlag(rest, "--json");
+    compare::CompareOptions options;
+    options.maskCodes = TakeFlag(rest, kMaskCodes);
     if (rest.size() != 2) {
-        err << "Usage: vylctl diff A.dat B.dat [--json]\n";
+        err << "Usage: vylctl diff A.dat B.dat [--json] [--mask-codes]\n";
         return kUsage;
     }
     DiskFileStore files;
@@ -110,7 +130,7 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return kFailure;
         }
     }
-    const auto c = compare::CompareFiles(images[0], images[1]);
+    const auto c = compare::CompareFiles(images[0], images[1], options);
     PrintDifferences(c.differences, json, out);
     // The same settings stored another way are no difference; the text says how many.
     if (!json && c.storedForms > 0) {

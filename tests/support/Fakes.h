@@ -3,8 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -76,6 +78,30 @@ class ScriptedChooser : public FileChooser {
 
 class MemoryFileStore : public FileStore {
   public:
+    class MemoryWorkFile : public WorkFile {
+      public:
+        MemoryWorkFile(MemoryFileStore& store, std::string name)
+            : store_(store), name_(std::move(name)) {}
+        ~MemoryWorkFile() override {
+            if (!kept_) {
+                store_.files.erase(name_);
+            }
+        }
+        const std::string& name() const override { return name_; }
+        bool append(std::span<const std::uint8_t> bytes) override {
+            return store_.append(name_, bytes);
+        }
+        std::optional<std::vector<std::uint8_t>> read(std::size_t maxBytes) override {
+            return store_.read(name_, maxBytes);
+        }
+        void keep() override { kept_ = true; }
+
+      private:
+        MemoryFileStore& store_;
+        std::string name_;
+        bool kept_ = false;
+    };
+
     std::map<std::string, std::vector<std::uint8_t>> files;
     std::set<std::string> unreadable;
     std::set<std::string> unwritable;
@@ -111,6 +137,17 @@ class MemoryFileStore : public FileStore {
         files.erase(name);
         return true;
     }
+    // Working files are named PREFIX-1.EXT, PREFIX-2.EXT ... in the order they are made.
+    std::unique_ptr<WorkFile> createWorkFile(std::string_view prefix,
+                                             std::string_view extension) override {
+        const std::string name =
+            std::string(prefix) + "-" + std::to_string(++workFilesMade) + std::string(extension);
+        if (unwritable.count(name) != 0) {
+            return nullptr;
+        }
+        files[name];
+        return std::make_unique<MemoryWorkFile>(*this, name);
+    }
     bool exists(const std::string& name) override { return files.count(name) != 0; }
     bool makeFolder(const std::string& name) override {
         if (unwritable.count(name) != 0) {
@@ -132,6 +169,7 @@ class MemoryFileStore : public FileStore {
     std::string lastError() const override { return "No space left on device"; }
 
     std::set<std::string> folders;
+    int workFilesMade = 0;
 };
 
 // A calendar clock that stands still where the test puts it; local time is UTC.
@@ -152,6 +190,23 @@ class ManualClock : public Clock {
     std::int64_t now = 0;
     std::int64_t nowMs() const override { return now; }
     void waitUntil(std::int64_t deadlineMs) override { now = std::max(now, deadlineMs); }
+};
+
+// Real time, except that a wait passes at once: what a port waits for on a socket takes its
+// real time, while the waits the protocol prescribes take none.
+class SkippingClock : public Clock {
+  public:
+    std::int64_t nowMs() const override { return steady_.nowMs() + skipped_.load(); }
+    void waitUntil(std::int64_t deadlineMs) override {
+        const std::int64_t now = nowMs();
+        if (deadlineMs > now) {
+            skipped_ += deadlineMs - now;
+        }
+    }
+
+  private:
+    SteadyClock steady_;
+    std::atomic<std::int64_t> skipped_{0};
 };
 
 }  // namespace vyl::test

@@ -30,6 +30,11 @@ bool Link::OpenPort(const std::string& device) {
     openError_.clear();
     openFailure_.clear();
     if (device.empty() || !port_.open(device, reason)) {
+        if (cancelRequested()) {
+            // Cancelled while connecting: the operation ends as cancelled, without a box.
+            openFailure_ = device + ": cancelled";
+            return false;
+        }
         openFailure_ = device.empty()
                            ? std::string("no device is set for this port")
                            : device + ": " + (reason.empty() ? "cannot be opened" : reason);
@@ -92,7 +97,7 @@ bool Link::SendCommand(std::uint8_t code, std::uint16_t value) {
 bool Link::SendFrame(std::span<const std::uint8_t> frame) {
     dataSent_ = (frame.size() == kHighPacketSize && frame[2] == code::DataPacket) ||
                 frame.size() == kLowDatabaseSize;
-    if (!port_.isOpen()) {
+    if (!port_.isOpen() || connectionLost()) {
         return false;
     }
     // Not cut short by a cancel: this wait is what makes the cancel safe for the unit.
@@ -108,7 +113,7 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame) {
     std::int64_t shownTenths = 0;
     std::size_t done = 0;
     while (done < frame.size()) {
-        if (done > 0 && speed_ == Speed::Low && cancelled()) {
+        if (done > 0 && speed_ == Speed::Low && cancelRequested()) {
             // What the driver still holds of the frame is dropped, so the silence starts now.
             port_.purge();
             // One more millisecond for the part of the current one already gone.
@@ -169,6 +174,9 @@ bool Link::receiveFrame(std::uint8_t expected) {
         std::uint8_t b = 0;
         const ReadResult r = port_.readByte(b, std::min(until, now + kSliceMs));
         if (r == ReadResult::Error) {
+            if (connectionLost()) {
+                break;
+            }
             // The port has reset its error state; read on within the same deadlines.
             clock_.waitUntil(std::min(until, clock_.nowMs() + kReadErrorPauseMs));
             continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comms/NetworkAddress.h"
 #include "comms/Texts.h"
 
 namespace vyl::comms {
@@ -57,6 +58,7 @@ void PgmDialogBehaviour::setProgramStatus(std::string_view t) {
 
 void PgmDialogBehaviour::beginOperation(std::string_view cancelText) {
     cancel_.store(false);
+    packetsToSend_ = 0;
     setProgramStatus("");
     onCancel(cancelText);
     link_.Purge();
@@ -111,7 +113,10 @@ bool PgmDialogBehaviour::sendAcknowledged(std::span<const std::uint8_t> frame) {
 bool PgmDialogBehaviour::linkUp(LinkRules rules, const std::function<void()>& failEnd) {
     switch (link_.EstablishLink(device(), rules)) {
         case LinkResult::PortFailed:
-            setProgramStatus(link_.openError());
+            // A cancel while connecting has already put its own words there.
+            if (!cancel_.load()) {
+                setProgramStatus(link_.openError());
+            }
             return false;
         case LinkResult::NoLink:
             failEnd();
@@ -153,6 +158,7 @@ bool PgmDialogBehaviour::writeDatabase() {
     }
     const bool low = link_.speed() == Speed::Low;
     link_.Wait(low ? 2000 : 50);
+    packetsToSend_ = low ? 1 : kDatabasePackets;
     std::vector<std::uint8_t> buffer(kDatabasePackets * kPacketSize, 0);
     BuildWireImage(ws_.image, buffer);
 
@@ -313,7 +319,8 @@ bool PgmDialogBehaviour::readDatabase(ConfigImage& into) {
         }
         link_.Wait(50);
     }
-    if (link_.cancelled()) {
+    // Once the whole database is here, only the user's cancel stops it being taken.
+    if (cancel_.load()) {
         return fail();
     }
     std::copy_n(buffer.begin(), ConfigImage::kSize, into.fileBytes().begin());
@@ -433,6 +440,7 @@ bool PgmDialogBehaviour::writeVoices() {
         return false;
     }
     link_.Wait(50);
+    packetsToSend_ = packets;
     for (std::size_t n = 0; n < packets; ++n) {
         progress_.setActivity(str(text::TransmittingPacket) + num(n + 1) + str(text::Of) +
                               num(packets));
@@ -451,7 +459,8 @@ bool PgmDialogBehaviour::writeVoices() {
             countdown(12);
         }
         link_.Wait(50);
-        if (link_.cancelled()) {
+        // A connection lost after the last acknowledgement took nothing from the transfer.
+        if (link_.cancelRequested() || (n + 1 < packets && link_.cancelled())) {
             link_.EndOperation();
             return false;
         }
@@ -467,8 +476,10 @@ bool PgmDialogBehaviour::writeVoices() {
 
 bool PgmDialogBehaviour::readVoices() {
     beginOperation(text::CancelledNothingChanged);
-    const std::string tmp = str(text::VoiceTempName);
-    if (!p_.files.remove(tmp) || !p_.files.write(tmp, {})) {
+    // A name of its own, held open until the end: nothing can be slipped in its place, a
+    // voice file named like it is no clash, and whatever ends the read removes it.
+    const auto tmp = p_.files.createWorkFile(text::VoiceTempPrefix, text::VoiceTempExtension);
+    if (!tmp) {
         p_.prompter.show(fileErrorBox(str(text::CannotOpenVoiceTmp)));
         return false;
     }
@@ -488,13 +499,13 @@ bool PgmDialogBehaviour::readVoices() {
     progress_.setStatus("");
 
     std::vector<std::uint8_t> buffer(kBufferPackets * kPacketSize, 0);
-    std::size_t stored = 0;  // bytes in voice.tmp
+    std::size_t stored = 0;  // bytes in the temporary file
     std::size_t n = 0;
     std::size_t slot = 0;
     auto flush = [&] {
         const std::size_t bytes = slot * kPacketSize;
         slot = 0;
-        if (!p_.files.append(tmp, std::span(buffer).first(bytes))) {
+        if (!tmp->append(std::span(buffer).first(bytes))) {
             return false;
         }
         stored += bytes;
@@ -545,7 +556,8 @@ bool PgmDialogBehaviour::readVoices() {
             return closeOnly();
         }
     }
-    if (link_.cancelled()) {
+    // Voices that have arrived are kept even when the connection goes afterwards.
+    if (cancel_.load()) {
         return closeOnly();
     }
     if (stored < kPacketSize) {
@@ -569,24 +581,21 @@ bool PgmDialogBehaviour::readVoices() {
     progress_.setStatus("");
     link_.Wait(1000);
     bool saved = false;
-    bool keepTemp = false;
-    if (!link_.cancelled()) {
+    if (!cancel_.load()) {
         onCancel("");
         if (auto target = p_.chooser.choose(VoiceFileRequest(FileRequest::Mode::Save))) {
-            auto bytes = p_.files.read(tmp, stored);
+            auto bytes = tmp->read(stored);
             saved = bytes && bytes->size() == stored && p_.files.write(*target, *bytes);
             if (!saved) {
-                // voice.tmp stays, so the voices read are not lost with the failed copy.
-                keepTemp = true;
+                // The temporary file stays, so the voices read are not lost with the failed
+                // copy.
+                tmp->keep();
                 p_.prompter.show(fileErrorBox(str(text::CannotStoreVoiceFile)));
-                setProgramStatus(text::VoicesKeptInTemp);
+                setProgramStatus(str(text::VoicesKeptIn) + tmp->name() + ".");
             }
         } else {
             setProgramStatus(text::VoicesNotStored);
         }
-    }
-    if (!keepTemp) {
-        p_.files.remove(tmp);
     }
     progress_.closeDialog();
     link_.Purge();
@@ -619,6 +628,10 @@ bool PgmDialogBehaviour::logged(std::string_view operation, bool (PgmDialogBehav
     link_.resetPacketCount();
     const std::int64_t start = p_.clock.nowMs();
     const bool ok = (this->*run)();
+    // An operation ended by a lost connection says so, and what it may have left behind.
+    if (!ok && !cancel_.load() && link_.connectionLost() && !cancelText_.empty()) {
+        setProgramStatus(lostConnectionText());
+    }
     // An operation stopped at its file checks never reached the unit.
     if (!hook_ || !progress_.opened_) {
         return ok;
@@ -664,6 +677,27 @@ bool PgmDialogBehaviour::logged(std::string_view operation, bool (PgmDialogBehav
     }
     hook_(r);
     return ok;
+}
+
+std::string PgmDialogBehaviour::lostConnectionText() const {
+    const auto address = ParseNetworkAddress(device());
+    std::string t =
+        str(text::ConnectionTo) + (address ? address->hostPort() : device()) + str(text::WasLost);
+    const bool partWritten =
+        cancelText_ == text::CancelledPartDatabase || cancelText_ == text::CancelledPartVoices;
+    if (partWritten && packetsToSend_ > 1) {
+        const std::size_t acknowledged = link_.packetsMoved();
+        t += acknowledged == 0 ? str(text::DuringPacket) + "1"
+                               : str(text::AfterPacket) + num(acknowledged);
+        t += str(text::Of) + num(packetsToSend_);
+    }
+    // What a cancel at this point would have left behind, said after the loss.
+    const std::string_view cancelled = "Cancelled";
+    std::string_view after = cancelText_;
+    if (after.starts_with(cancelled)) {
+        after.remove_prefix(cancelled.size());
+    }
+    return t + std::string(after);
 }
 
 void PgmDialogBehaviour::Close() {

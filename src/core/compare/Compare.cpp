@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 
+#include "database/Secrets.h"
 #include "directories/DigitCoding.h"
 #include "directories/Directory.h"
 #include "directories/DirectoryListing.h"
@@ -510,9 +511,32 @@ std::string Text(const Difference& d) {
 
 namespace {
 
+bool holdsSecret(const Row& row) {
+    if (row.block != BlockId::General) {
+        return false;
+    }
+    for (const auto& range : row.ranges) {
+        for (const auto& f : SecretFields()) {
+            if (range.offset < f.offset + f.width && f.offset < range.offset + range.width) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A shown code is quoted ("1234"), a changed byte is not (0x31).
+std::string maskedValue(const std::string& shown) {
+    if (shown.size() >= 2 && shown.front() == '"') {
+        return shown == "\"\"" ? shown : "\"" + std::string(kMaskedCode) + "\"";
+    }
+    return std::string(kMaskedCode);
+}
+
 enum class Mode { ByteForByte, Meaning };
 
-Comparison compareImages(const ConfigImage& a, const ConfigImage& b, Mode mode) {
+Comparison compareImages(const ConfigImage& a, const ConfigImage& b, Mode mode,
+                         CompareOptions options) {
     Comparison result;
     auto& out = result.differences;
     for (const auto& block : kBlocks) {
@@ -588,6 +612,12 @@ Comparison compareImages(const ConfigImage& a, const ConfigImage& b, Mode mode) 
                                        hexByte(rb[i]), true, block.id, r});
                     }
                 }
+                if (options.maskCodes && holdsSecret(row)) {
+                    for (std::size_t i = before; i < out.size(); ++i) {
+                        out[i].from = maskedValue(out[i].from);
+                        out[i].to = maskedValue(out[i].to);
+                    }
+                }
             }
             if (storedForm) {
                 ++result.storedForms;
@@ -599,16 +629,17 @@ Comparison compareImages(const ConfigImage& a, const ConfigImage& b, Mode mode) 
 
 }  // namespace
 
-std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b) {
-    return compareImages(a, b, Mode::ByteForByte).differences;
+std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b,
+                                CompareOptions options) {
+    return compareImages(a, b, Mode::ByteForByte, options).differences;
 }
 
-Comparison CompareFiles(const ConfigImage& a, const ConfigImage& b) {
+Comparison CompareFiles(const ConfigImage& a, const ConfigImage& b, CompareOptions options) {
     ConfigImage sentA = a;
     ConfigImage sentB = b;
     ApplyWriteChanges(sentA);
     ApplyWriteChanges(sentB);
-    return compareImages(sentA, sentB, Mode::Meaning);
+    return compareImages(sentA, sentB, Mode::Meaning, options);
 }
 
 std::string StoredFormsText(std::size_t count) {

@@ -32,10 +32,17 @@ struct Difference {
 // "General: Site Name "NORTH" -> "SOUTH"", "Directory A, line 2: ... -> ...".
 std::string Text(const Difference& d);
 
+struct CompareOptions {
+    // The access code, control code and TAP password show as "****" (see Secrets.h), their
+    // bytes too when only bytes differ.
+    bool maskCodes = false;
+};
+
 // The differences from a to b byte for byte, in image order (Verify: a unit that holds
 // another stored form than the one sent holds something else). A byte is given in words
 // where an editor shows it.
-std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b);
+std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b,
+                                CompareOptions options = {});
 
 // Two data files compared as the editors and the unit see them.
 struct Comparison {
@@ -47,7 +54,7 @@ struct Comparison {
 };
 // As Compare, but only what the editors and the unit tell apart differs; the bytes Write sets
 // anyway (ApplyWriteChanges) are set in both before they are compared.
-Comparison CompareFiles(const ConfigImage& a, const ConfigImage& b);
+Comparison CompareFiles(const ConfigImage& a, const ConfigImage& b, CompareOptions options = {});
 
 // "235 stored-form differences are not listed (the same settings stored another way)."
 std::string StoredFormsText(std::size_t count);
