@@ -16,6 +16,7 @@ OperationLogWindow::OperationLogWindow(FileStore& files, QWidget* parent) : QDia
     setWindowTitle("Operation Log");
     text_ = new QPlainTextEdit(this);
     text_->setObjectName("table");
+    text_->setAccessibleName("Operation log");
     text_->setReadOnly(true);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
