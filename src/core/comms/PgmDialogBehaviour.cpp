@@ -64,6 +64,7 @@ void PgmDialogBehaviour::beginOperation(std::string_view cancelText) {
     cancel_.store(false);
     setProgramStatus("");
     onCancel(cancelText);
+    link_.beginTransfer(0);
     link_.Purge();
 }
 
@@ -160,6 +161,7 @@ bool PgmDialogBehaviour::writeDatabase() {
     link_.Wait(low ? 2000 : 50);
     std::vector<std::uint8_t> buffer(kDatabasePackets * kPacketSize, 0);
     BuildWireImage(ws_.image, buffer);
+    link_.beginTransfer(low ? kLowDatabaseDataSize : buffer.size());
 
     if (low) {
         progress_.setActivity(str(text::TransmittingData));
@@ -241,6 +243,7 @@ bool PgmDialogBehaviour::readDatabase(ConfigImage& into) {
     progress_.setStatus("");
     // Filled apart from the image; the image changes only once everything has arrived.
     std::vector<std::uint8_t> buffer(kDatabasePackets * kPacketSize, 0);
+    link_.beginTransfer(link_.speed() == Speed::Low ? kLowDatabaseDataSize : buffer.size());
 
     if (link_.speed() == Speed::Low) {
         static constexpr std::string_view tries[] = {text::FirstTry, text::SecondTry,
@@ -433,6 +436,7 @@ bool PgmDialogBehaviour::writeVoices() {
         return false;
     }
     link_.Wait(50);
+    link_.beginTransfer(data->size());
     for (std::size_t n = 0; n < packets; ++n) {
         progress_.setActivity(str(text::TransmittingPacket) + num(n + 1) + str(text::Of) +
                               num(packets));
@@ -523,6 +527,9 @@ bool PgmDialogBehaviour::readVoices() {
                         sum += static_cast<std::uint32_t>((f[5 + 2 * i] << 8) | f[6 + 2 * i]);
                     }
                     progress_.setTotal(str(text::TotalExpected) + std::to_string(sum + 1));
+                    // The unit's own count, within what a read asks for at most.
+                    link_.setTransferTotal(std::min<std::size_t>(sum + 1, kMaxVoicePackets) *
+                                           kPacketSize);
                 }
                 link_.Wait(50);
                 if (slot == kBufferPackets && !flush()) {
