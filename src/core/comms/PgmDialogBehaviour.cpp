@@ -1,6 +1,7 @@
 #include "comms/PgmDialogBehaviour.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "comms/Texts.h"
 
@@ -37,6 +38,31 @@ FileRequest VoiceFileRequest(FileRequest::Mode mode) {
     r.initialName = str(text::VoiceFileName);
     r.promptOverwrite = mode == FileRequest::Mode::Save;
     return r;
+}
+
+std::size_t VoiceMessageCount(std::span<const std::uint8_t> voiceFile) {
+    std::size_t messages = 0;
+    for (std::size_t i = 0; i < kVoiceCountEntries && 2 * i + 1 < voiceFile.size(); ++i) {
+        if (voiceFile[2 * i] != 0 || voiceFile[2 * i + 1] != 0) {
+            ++messages;
+        }
+    }
+    return messages;
+}
+
+namespace {
+Message erasingWarning(std::string text) {
+    return erasingQuestion({"Warning", std::move(text), Icon::Exclamation, Buttons::YesNo});
+}
+}  // namespace
+
+Message ClearVoicesQuestion() {
+    return erasingWarning(str(text::ClearVoicesQuestion));
+}
+
+Message ReplaceVoicesQuestion(const std::string& fileName, std::size_t messages) {
+    return erasingWarning(str(text::ReplaceVoicesQuestion) + fileName + " (" + num(messages) +
+                          str(text::MessagesContinue));
 }
 
 PgmDialogBehaviour::PgmDialogBehaviour(Workspace& ws, Platform platform, PortMap ports)
@@ -378,6 +404,10 @@ bool PgmDialogBehaviour::recordVoices() {
 
 bool PgmDialogBehaviour::clearVoices() {
     beginOperation(text::Cancelled);
+    if (p_.prompter.show(ClearVoicesQuestion()) != Answer::Yes) {
+        setProgramStatus(text::ClearNotStarted);
+        return false;
+    }
     progress_.openDialog(ProgressDialog::Utility);
     if (!linkUp(LinkRules::Read, [this] { link_.EndOperation(); })) {
         return false;
@@ -420,6 +450,11 @@ bool PgmDialogBehaviour::writeVoices() {
         return false;
     }
     const std::size_t packets = data->size() / kPacketSize;
+    const std::string shown = std::filesystem::path(*name).filename().string();
+    if (p_.prompter.show(ReplaceVoicesQuestion(shown, VoiceMessageCount(*data))) != Answer::Yes) {
+        setProgramStatus(text::WriteVoicesNotStarted);
+        return false;
+    }
 
     progress_.openDialog(ProgressDialog::Data);
     if (!linkUp(LinkRules::Write, [this] { link_.EndOperation(); })) {

@@ -37,6 +37,13 @@ void BuildWireImage(ConfigImage& image, std::span<std::uint8_t> buffer);
 // The voice file chooser settings for opening (WriteVoices) and saving (ReadVoices).
 FileRequest VoiceFileRequest(FileRequest::Mode mode);
 
+// The number of messages a voice file holds: the entries of its first packet's count table
+// that are not zero.
+std::size_t VoiceMessageCount(std::span<const std::uint8_t> voiceFile);
+// The questions asked before the unit's voice messages are erased or replaced.
+Message ClearVoicesQuestion();
+Message ReplaceVoicesQuestion(const std::string& fileName, std::size_t messages);
+
 class PgmDialogBehaviour {
   public:
     struct Platform {

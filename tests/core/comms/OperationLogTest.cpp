@@ -26,8 +26,10 @@ bool run(CommsRig& rig, Op op) {
         case Op::WriteVoices:
             rig.files.files["/v/site.msg"] = kVoiceFile;
             rig.chooser.answers.push_back("/v/site.msg");
+            rig.prompter.answers.push_back(Answer::Yes);
             return rig.pgm.WriteVoices();
         case Op::ClearVoices:
+            rig.prompter.answers.push_back(Answer::Yes);
             return rig.pgm.ClearVoices();
         case Op::RecordVoices:
             return rig.pgm.RecordVoices();
@@ -160,9 +162,11 @@ TEST(OperationLog, OutcomesReadAsTheStatusLineShowsThem) {
 TEST(OperationLog, FileChecksThatStopBeforeTheUnitAreNotLogged) {
     LoggedRig rig;
     rig.chooser.answers.push_back(std::nullopt);
+    rig.prompter.answers.push_back(Answer::Yes);
     EXPECT_FALSE(rig.pgm.WriteVoices());
     rig.files.files["/v/bad.msg"] = std::vector<std::uint8_t>(5000, 1);
     rig.chooser.answers.push_back("/v/bad.msg");
+    rig.prompter.answers.push_back(Answer::Yes);
     EXPECT_FALSE(rig.pgm.WriteVoices());
     EXPECT_EQ(rig.files.files.count("VYL.log"), 0u);
 }
