@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,9 +28,14 @@ class ScriptedPrompter : public Prompter {
     std::vector<std::string> discardSubjects;
     std::deque<Answer> answers;
     std::deque<DiscardAnswer> discardAnswers;
+    // Runs as each box is shown: a user who takes their time, for example.
+    std::function<void(const Message&)> onShow;
 
     Answer show(const Message& m) override {
         shown.push_back(m);
+        if (onShow) {
+            onShow(m);
+        }
         if (m.buttons == Buttons::Ok) {
             return Answer::Ok;
         }
@@ -62,9 +68,13 @@ class ScriptedChooser : public FileChooser {
   public:
     std::vector<FileRequest> requests;
     std::deque<std::optional<std::string>> answers;
+    std::function<void(const FileRequest&)> onChoose;
 
     std::optional<std::string> choose(const FileRequest& r) override {
         requests.push_back(r);
+        if (onChoose) {
+            onChoose(r);
+        }
         if (answers.empty()) {
             throw std::logic_error("unscripted file chooser");
         }

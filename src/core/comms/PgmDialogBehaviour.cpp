@@ -67,12 +67,13 @@ Message ReplaceVoicesQuestion(const std::string& fileName, std::size_t messages)
 
 PgmDialogBehaviour::PgmDialogBehaviour(Workspace& ws, Platform platform, PortMap ports)
     : ws_(ws),
-      chooserTap_(platform.chooser),
-      p_{platform.prompter, chooserTap_,   platform.files,
-         platform.clock,    platform.port, platform.progress},
+      userTime_(platform.clock),
+      promptTap_(platform.prompter, userTime_),
+      chooserTap_(platform.chooser, userTime_),
+      p_{promptTap_, chooserTap_, platform.files, platform.clock, platform.port, platform.progress},
       ports_(std::move(ports)),
       progress_(platform.progress, programStatus_, cancel_, cancelText_),
-      link_(platform.port, platform.clock, progress_, platform.prompter, cancel_) {}
+      link_(platform.port, platform.clock, progress_, promptTap_, cancel_) {}
 
 void PgmDialogBehaviour::SelectPort(std::size_t index) {
     ws_.settings.setPortIndex(index);
@@ -659,6 +660,7 @@ bool PgmDialogBehaviour::logged(std::string_view operation, bool (PgmDialogBehav
     progress_.opened_ = false;
     progress_.lastStatus_.clear();
     link_.resetPacketCount();
+    userTime_.ms = 0;
     const std::int64_t start = p_.clock.nowMs();
     const bool ok = (this->*run)();
     // An operation stopped at its file checks never reached the unit.
@@ -670,7 +672,7 @@ bool PgmDialogBehaviour::logged(std::string_view operation, bool (PgmDialogBehav
     r.portEntry = PortMap::name(portIndex());
     r.device = device();
     r.packets = link_.packetsMoved();
-    r.durationMs = p_.clock.nowMs() - start;
+    r.durationMs = p_.clock.nowMs() - start - userTime_.ms;
     r.result = ok ? OperationResult::Success
                   : (cancel_.load() ? OperationResult::Cancel : OperationResult::Failure);
     r.outcome = !programStatus_.empty()          ? programStatus_

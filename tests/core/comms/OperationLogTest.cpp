@@ -138,6 +138,44 @@ TEST(OperationLog, EachOperationLogsItsSuccessFailureAndCancel) {
     }
 }
 
+// A message box or a file chooser left open is the user's time, not the operation's.
+TEST(OperationLog, DurationLeavesOutTheTimeTheUserTakes) {
+    constexpr std::int64_t kUser = 75'000;
+    struct Case {
+        const char* name;
+        Op op;
+        bool portFails;
+    };
+    const Case cases[] = {
+        {"refused port", Op::ClearVoices, true},
+        {"write voices asked", Op::WriteVoices, false},
+        {"read voices chooser", Op::ReadVoices, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggedRig rig;
+        if (c.portFails) {
+            rig.line.failing.insert("/dev/ttyS0");
+        }
+        std::int64_t user = 0;
+        rig.prompter.onShow = [&](const Message&) {
+            rig.clock.waitUntil(rig.clock.nowMs() + kUser);
+            user += kUser;
+        };
+        rig.chooser.onChoose = [&](const FileRequest&) {
+            rig.clock.waitUntil(rig.clock.nowMs() + kUser);
+            user += kUser;
+        };
+        const std::int64_t start = rig.clock.nowMs();
+        EXPECT_EQ(run(rig, c.op), !c.portFails);
+        const auto entries = rig.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_GE(user, kUser);
+        EXPECT_EQ(entries[0].record.durationMs, rig.clock.nowMs() - start - user);
+        EXPECT_LT(entries[0].record.durationMs, c.portFails ? 1 : 60'000);
+    }
+}
+
 TEST(OperationLog, OutcomesReadAsTheStatusLineShowsThem) {
     LoggedRig ok;
     ASSERT_TRUE(ok.pgm.WriteDatabase());
