@@ -252,6 +252,61 @@ TEST(OperationLog, LinesAreWholeJsonObjectsThatReadBack) {
     EXPECT_EQ(comms::LogLine(entries[1].record, entries[1].time), line);
 }
 
+// One huge value must not widen every row: each column has a width, and what is longer is
+// cut with an ellipsis, never inside a character.
+TEST(OperationLog, TableColumnsAreCappedAndLongValuesCut) {
+    comms::LogEntry huge;
+    huge.time = "2026-12-13T08:00:00Z";
+    huge.record.operation = "read voices";
+    huge.record.file = std::string(1'000'000, 'f');
+    huge.record.outcome = "Voice data read from the VYL";
+    huge.record.sha256 = std::string(64, 'a');
+    comms::LogEntry small = huge;
+    small.record.file = "VYL.msg";
+    const auto lines = comms::LogTable({small, huge, small});
+    ASSERT_EQ(lines.size(), 4u);
+    std::size_t widest = 0;
+    for (const auto& c : comms::kLogColumns) {
+        widest += c.width + 2;
+    }
+    for (const auto& l : lines) {
+        EXPECT_LE(l.size(), widest);
+    }
+    const auto cells = comms::LogCells(huge);
+    EXPECT_EQ(cells[3], std::string(45, 'f') + "...");
+    EXPECT_EQ(cells[5], std::string(12, 'a'));
+    EXPECT_NE(lines[2].find(cells[3] + "  Voice data read"), std::string::npos);
+
+    struct Case {
+        std::string text;
+        std::size_t width;
+        std::string cut;
+    };
+    const Case cases[] = {
+        {"VYL.dat", 7, "VYL.dat"},
+        {"VYL.data", 7, "VYL...."},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 6, "\xc3\xa9..."},  // not half an e-acute
+        {"abcdef", 2, "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(comms::CutToWidth(c.text, c.width), c.cut);
+    }
+}
+
+// A log of countless tiny lines is read only as far as its newest entries.
+TEST(OperationLog, ReadingKeepsTheNewestEntries) {
+    std::string text;
+    const std::size_t lines = comms::kMaxLogEntries + 7;
+    for (std::size_t i = 0; i < lines; ++i) {
+        text += "{\"time\":\"" + std::to_string(i) + "\",\"operation\":\"w\"}\n";
+    }
+    const auto entries = comms::ParseLog(text);
+    ASSERT_EQ(entries.size(), comms::kMaxLogEntries);
+    EXPECT_EQ(entries.front().time, "7");
+    EXPECT_EQ(entries.back().time, std::to_string(lines - 1));
+}
+
 TEST(OperationLog, TableIsAlignedNewestLastAndFiltersByDate) {
     auto entry = [](const char* time, const char* op, const char* device, const char* outcome) {
         comms::LogEntry e;
