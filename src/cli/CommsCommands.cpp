@@ -87,8 +87,7 @@ int WriteDataFileOrSay(FileStore& files, const std::string& name,
         case SaveResult::Kind::WriteFailed:
             break;
     }
-    err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << " - " << files.lastError()
-        << "\n";
+    err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << " - " << r.reason << "\n";
     return kFailure;
 }
 

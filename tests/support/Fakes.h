@@ -88,7 +88,11 @@ class MemoryFileStore : public FileStore {
   public:
     std::map<std::string, std::vector<std::uint8_t>> files;
     std::set<std::string> unreadable;
+    // Writes that fail when tried (a full disk).
     std::set<std::string> unwritable;
+    // Names whose folder is known not to take a file (a read-only folder): writes fail, and
+    // cannotWrite says so before anything is tried.
+    std::set<std::string> readOnly;
     std::vector<std::string> writes;
 
     std::optional<std::vector<std::uint8_t>> read(const std::string& name,
@@ -103,7 +107,7 @@ class MemoryFileStore : public FileStore {
     }
     bool write(const std::string& name, std::span<const std::uint8_t> bytes) override {
         writes.push_back(name);
-        if (unwritable.count(name) != 0) {
+        if (unwritable.count(name) != 0 || readOnly.count(name) != 0) {
             return false;
         }
         files[name].assign(bytes.begin(), bytes.end());
@@ -140,6 +144,13 @@ class MemoryFileStore : public FileStore {
         return names;
     }
     std::string lastError() const override { return "No space left on device"; }
+    std::string cannotWrite(const std::string& name) override {
+        return readOnly.count(name) != 0 ? "Read-only file system" : std::string();
+    }
+    // Relative names lie in the folder the program was started in.
+    std::string fullName(const std::string& name) const override {
+        return name.starts_with('/') ? name : "/home/tech/" + name;
+    }
 
     std::set<std::string> folders;
 };

@@ -150,6 +150,11 @@ std::vector<KeptVersion> ListPreviousVersions(FileStore& files, const std::strin
 
 SaveResult WriteDataFile(FileStore& files, const WallClock& clock, const std::string& name,
                          std::span<const std::uint8_t> bytes, bool keep) {
+    // A file that cannot be written fails as that: first keeping (or asking about) its
+    // previous version would only end in the same failure.
+    if (std::string why = files.cannotWrite(name); !why.empty()) {
+        return {SaveResult::Kind::WriteFailed, why};
+    }
     if (keep && files.exists(name)) {
         SaveResult r = keepPrevious(files, clock, name);
         if (r.kind != SaveResult::Kind::Saved) {
