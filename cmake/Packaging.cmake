@@ -1,5 +1,6 @@
 # The Debian package (`make package`): the three programs, the desktop entry, its icon and
-# the data file type it opens, man pages, README and copyright.
+# the data file type it opens, the AppStream metadata software centres list it by, man pages,
+# README and copyright.
 include(GNUInstallDirs)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets SerialPort)
 
@@ -29,7 +30,7 @@ find_program(GZIP gzip REQUIRED)
 set(VYL_MAN_PAGES)
 set(VYL_WHATIS_vyl "edit and program the configuration of a VYL Alarm Reporting Unit")
 set(VYL_WHATIS_vylctl "work on VYL unit configuration files and program the unit")
-set(VYL_WHATIS_vyl-unit-sim "simulated VYL Alarm Reporting Unit on a pseudo-terminal")
+set(VYL_WHATIS_vyl-unit-sim "simulated VYL Alarm Reporting Units on pseudo-terminals or TCP ports")
 if(HELP2MAN)
     foreach(prog vyl vylctl vyl-unit-sim)
         set(page ${VYL_PACKAGE_STAGE}/man/${prog}.1)
@@ -75,6 +76,9 @@ add_custom_target(vyl-package-files ALL DEPENDS ${VYL_ICON_PNGS} ${VYL_MAN_PAGES
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(FILES ${VYL_LINUX}/vyl.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VYL_LINUX}/com.calvane.vyl.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${VYL_LINUX}/vyl.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME vyl)
 install(FILES ${VYL_LINUX}/vyl-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME vyl.xml)
 install(FILES ${VYL_LINUX}/vyl.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -100,7 +104,7 @@ alarm points, groups, call-out directories and settings) and writes it to or
 reads it from the unit over a serial port, together with its voice messages.
 
 The package also holds vylctl, a command-line tool over the same core, and
-vyl-unit-sim, a simulated unit on a pseudo-terminal.")
+vyl-unit-sim, simulated units on pseudo-terminals or TCP ports.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

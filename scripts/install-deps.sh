@@ -4,10 +4,13 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev
           libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core poppler-utils
           nlohmann-json3-dev dpkg-dev help2man lintian libx11-dev)
+# git for the test of data files kept in a repository.
+packages+=(git)
 # ser2net only for the network port tests.
 packages+=(ser2net)
-# The package test checks the desktop entry and the file type as a desktop would read them.
-packages+=(desktop-file-utils shared-mime-info)
+# The package test checks the desktop entry, the file type and the AppStream metadata as a
+# desktop and a software centre would read them.
+packages+=(desktop-file-utils shared-mime-info appstream)
 [ "${1:-}" = "--with-clang" ] && packages+=(clang)
 missing=()
 for p in "${packages[@]}"; do

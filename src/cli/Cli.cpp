@@ -273,6 +273,13 @@ const std::vector<Command>& commands() {
          [](Args a, std::ostream& out, std::ostream& err) {
              return RunExport(std::vector<std::string>(a.begin(), a.end()), out, err);
          }},
+        {"text", "text FILE",
+         "print any file as text for line-by-line comparison (git's textconv): a data file's "
+         "every value as export names it, one to a line; another file's size and bytes in hex",
+         1,
+         [](Args a, std::ostream& out, std::ostream& err) {
+             return RunText(std::vector<std::string>(a.begin(), a.end()), out, err);
+         }},
         {"import", "import IN OUT",
          "build the data file OUT from the JSON configuration IN (written only when accepted)", 2,
          [](Args a, std::ostream& out, std::ostream& err) {

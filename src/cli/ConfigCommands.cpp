@@ -1,6 +1,7 @@
 #include "cli/ConfigCommands.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 #include "cli/Arguments.h"
@@ -9,6 +10,7 @@
 #include "compare/CompareJson.h"
 #include "compare/DiffWinBehaviour.h"
 #include "compare/Exchange.h"
+#include "compare/TextForm.h"
 #include "database/DataFiles.h"
 #include "platform/FileStore.h"
 
@@ -49,6 +51,31 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kSuccess;
     }
     return WriteOutputFile(output, json, rest[0], err) ? kSuccess : kFailure;
+}
+
+int RunText(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 1) {
+        err << "Usage: vylctl text FILE\n";
+        return kUsage;
+    }
+    const std::string& name = args[0];
+    // A device or a pipe could block or never end; git hands over regular files.
+    std::error_code ec;
+    const auto status = std::filesystem::status(name, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        err << "vylctl: " << name << ": not a regular file\n";
+        return kFailure;
+    }
+    DiskFileStore files;
+    auto bytes = files.read(name, compare::kMaxTextFormBytes + 1);
+    if (!bytes) {
+        err << "vylctl: " << name << ": " << Trimmed(kCannotOpenFile) << "\n";
+        return kFailure;
+    }
+    const bool more = bytes->size() > compare::kMaxTextFormBytes;
+    bytes->resize(std::min(bytes->size(), compare::kMaxTextFormBytes));
+    out << compare::TextForm(*bytes, more);
+    return kSuccess;
 }
 
 int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {

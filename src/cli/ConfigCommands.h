@@ -1,4 +1,4 @@
-// vylctl's commands over whole configurations: diff, export and import.
+// vylctl's commands over whole configurations: diff, export, text and import.
 #pragma once
 
 #include <iosfwd>
@@ -14,6 +14,9 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 // export FILE.dat [-o OUT.json]
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// text FILE: any file as lines of text for git's textconv (never refused for its size or
+// content, so that a damaged version in a history still shows)
+int RunText(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // import IN.json OUT.dat
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

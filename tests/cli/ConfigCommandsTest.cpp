@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +129,47 @@ TEST_F(ConfigCli, VerifyChecksItsArgumentsAndFileFirst) {
     save("a.dat", defaults());
     // No unit on the port: a failed read, not a difference.
     EXPECT_EQ(run({"verify", path("a.dat"), "--port", "/dev/nonexistent-vyl"}), cli::kFailure);
+}
+
+// git hands textconv whatever a commit holds, under any name: every readable file prints.
+TEST_F(ConfigCli, TextPrintsAnyFileAndRefusesOnlyWhatCannotBeRead) {
+    ConfigImage site = defaults();
+    site.general().set(general::SiteName, "NORTH PUMP");
+    save("site.dat", site);
+    save("site.bak", site);
+    write("cut.dat", {'V', 'Y', 'L'});
+    write("huge.dat", std::vector<std::uint8_t>((1u << 20) + 10, 0x41));
+    ASSERT_EQ(::mkfifo(path("pipe.dat").c_str(), 0600), 0);
+    struct Case {
+        const char* file;
+        int status;
+        std::string inOut;
+        std::string inErr;
+    };
+    const Case cases[] = {
+        {"site.dat", cli::kSuccess, "\nGeneral: siteName \"NORTH PUMP\"\n", ""},
+        {"site.bak", cli::kSuccess, "\nGeneral: siteName \"NORTH PUMP\"\n", ""},
+        {"cut.dat", cli::kSuccess, "Not a VYL data file: 3 bytes", ""},
+        {"huge.dat", cli::kSuccess, "(only the first 1,048,576 bytes are shown)\n", ""},
+        {"pipe.dat", cli::kFailure, "", "pipe.dat: not a regular file"},
+        {"none.dat", cli::kFailure, "", "none.dat: CANNOT OPEN FILE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(run({"text", path(c.file)}), c.status);
+        if (c.inOut.empty()) {
+            EXPECT_EQ(out.str(), "");
+        } else {
+            EXPECT_NE(out.str().find(c.inOut), std::string::npos) << out.str().substr(0, 200);
+        }
+        if (c.inErr.empty()) {
+            EXPECT_EQ(err.str(), "");
+        } else {
+            EXPECT_NE(err.str().find(c.inErr), std::string::npos) << err.str();
+        }
+    }
+    EXPECT_EQ(run({"text"}), cli::kUsage);
+    EXPECT_EQ(run({"text", path("site.dat"), path("cut.dat")}), cli::kUsage);
 }
 
 }  // namespace

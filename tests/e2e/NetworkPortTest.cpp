@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackServer.h"
 #include "SimProcess.h"
 #include "comms/OperationLog.h"
 #include "database/ConfigImage.h"
@@ -248,91 +250,144 @@ TEST_F(NetworkPort, RefusedConnectionSaysWhy) {
     EXPECT_NE(log.find("Error opening COM port - not a network address"), std::string::npos) << log;
 }
 
-// A unit on raw TCP whose connection is dropped once it has acknowledged the third packet.
-class DroppingServer {
-  public:
-    DroppingServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listener_, 1);
-        socklen_t len = sizeof a;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~DroppingServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
-
-    int port = 0;
-    std::atomic<int> connections{0};
-
-  private:
-    static std::int64_t nowMs() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    void serve() {
-        // One connection at a time, for at most a minute in all.
-        const std::int64_t end = nowMs() + 60'000;
-        while (!stop_ && nowMs() < end) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) {
-                continue;
-            }
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) {
-                continue;
-            }
-            ++connections;
-            sim::Unit unit;
-            while (!stop_ && nowMs() < end) {
-                pollfd c{fd, POLLIN, 0};
-                if (::poll(&c, 1, 100) <= 0) {
-                    continue;
-                }
-                std::uint8_t buf[8192];
-                const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-                if (n <= 0) {
-                    break;
-                }
-                const auto reply = unit.receive(std::span(buf, static_cast<std::size_t>(n)),
-                                                comms::Speed::High, nowMs());
-                ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-                if (unit.seen.dataPacketsReceived >= 3) {
-                    break;
-                }
-            }
-            ::close(fd);
-        }
-    }
-
-    int listener_ = -1;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+// vylctl as a child process in `dir`, its output in a file, watched: interrupted (SIGINT)
+// after `interruptAfterMs` when that is not negative, killed when it outlives `boundMs` or
+// its memory passes 256 MB (so that a runaway cannot take the machine with it).
+struct Watched {
+    int status = -1;  // exit status, -1 when killed or ended by a signal
+    std::int64_t elapsedMs = 0;
+    std::int64_t afterInterruptMs = -1;
+    long peakRssKb = 0;
+    bool killed = false;
+    std::string output;
 };
 
-TEST_F(NetworkPort, ADroppedConnectionFailsLikeASilentUnit) {
+Watched runWatched(const fs::path& dir, const std::vector<std::string>& args,
+                   std::int64_t interruptAfterMs, std::int64_t boundMs) {
+    const fs::path out = dir / "vylctl.log";
+    // Nothing of this process's buffered output may reach the child's file.
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        std::freopen(out.c_str(), "w", stdout);
+        std::freopen(out.c_str(), "a", stderr);
+        std::vector<char*> argv{const_cast<char*>(VYLCTL_PATH)};
+        for (const auto& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(VYLCTL_PATH, argv.data());
+        ::_exit(127);
+    }
+    Watched w;
+    const std::int64_t start = steadyMs();
+    std::int64_t interruptedAt = -1;
+    for (;;) {
+        int status = 0;
+        rusage usage{};
+        if (::wait4(pid, &status, WNOHANG, &usage) == pid) {
+            const std::int64_t now = steadyMs();
+            w.elapsedMs = now - start;
+            w.afterInterruptMs = interruptedAt < 0 ? -1 : now - interruptedAt;
+            w.peakRssKb = usage.ru_maxrss;
+            w.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        const std::int64_t now = steadyMs();
+        long rssKb = 0;
+        std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(proc, line);) {
+            if (line.rfind("VmRSS:", 0) == 0) {
+                rssKb = std::atol(line.c_str() + 6);
+            }
+        }
+        if (now - start > boundMs || rssKb > 256 * 1024) {
+            w.killed = true;
+            ::kill(pid, SIGKILL);
+        } else if (interruptAfterMs >= 0 && interruptedAt < 0 && now - start >= interruptAfterMs) {
+            interruptedAt = now;
+            ::kill(pid, SIGINT);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto bytes = readFile(out);
+    w.output.assign(bytes.begin(), bytes.end());
+    return w;
+}
+
+// A unit behind a terminal server that drops the connection once the unit has acknowledged
+// the third packet of a write, and serves the next connection whole.
+TEST_F(NetworkPort, ADroppedConnectionSaysSoAndTheNextCommandReconnects) {
     writeSite();
-    DroppingServer server;
+    auto unit = std::make_shared<serve::UnitBehind>();
+    unit->dropAfterReceived = 3;
+    LoopbackServer server(serve::unitBehind(unit), 2);
+    const std::string port = server.address("tcp");
     std::string log;
-    EXPECT_EQ(
-        vylctl(dir, "write site.dat --port tcp://127.0.0.1:" + std::to_string(server.port), &log),
-        1);
+    EXPECT_EQ(vylctl(dir, "write site.dat --port " + port, &log), 1);
     EXPECT_NE(log.find("Transmitting packet 4 of 6"), std::string::npos) << log;
-    EXPECT_NE(log.find("vylctl: Failure! Database did NOT transfer to the VYL"), std::string::npos)
+    EXPECT_NE(log.find("vylctl: The connection to 127.0.0.1:" + std::to_string(server.port) +
+                       " was lost after packet 3 of 6 - the VYL may hold part of the new "
+                       "database.\n"),
+              std::string::npos)
         << log;
+    // A write that sent packets never says that nothing was transferred.
+    EXPECT_EQ(log.find("did NOT transfer"), std::string::npos) << log;
+    EXPECT_EQ(log.find("acknowledge"), std::string::npos) << log;
     EXPECT_EQ(server.connections.load(), 1);
+
+    EXPECT_EQ(vylctl(dir, "write site.dat --port " + port, &log), 0) << log;
+    EXPECT_EQ(server.connections.load(), 2);
     const auto entries = logEntries();
-    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].record.result, comms::OperationResult::Failure);
     EXPECT_EQ(entries[0].record.packets, 3u);
+    EXPECT_EQ(entries[1].record.result, comms::OperationResult::Success);
+}
+
+// Against each hostile server vylctl ends within a bound, in under 64 MB, with a last line
+// in words; Ctrl+C ends the operation at once (then the end-of-work signal, 600 ms, goes out).
+TEST_F(NetworkPort, HostileServersEndInBoundedTimeAndMemory) {
+    writeSite();
+    struct Case {
+        const char* name;
+        LoopbackServer::Serve serve;
+        const char* scheme;
+        std::int64_t interruptAfterMs;  // -1: let it run to its end
+        std::int64_t boundMs;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"never stops sending, tcp", serve::streaming(), "tcp", -1, 20'000,
+         "vylctl: No response at 38,400 baud - the fall-back to 4,800 baud is not possible on a "
+         "raw TCP port.\n"},
+        {"never stops sending, rfc2217, Ctrl+C", serve::streaming(), "rfc2217", 2000, 10'000,
+         "vylctl: Cancelled.\n"},
+        {"option flood it never reads, Ctrl+C",
+         serve::optionFlood(std::make_shared<serve::OptionFlood>(), false), "rfc2217", 2000, 10'000,
+         "vylctl: Cancelled.\n"},
+        {"endless subnegotiation, Ctrl+C", serve::endlessSubnegotiation(), "rfc2217", 2000, 10'000,
+         "vylctl: Cancelled.\n"},
+        {"silent, Ctrl+C while the line is set up", serve::silent(), "rfc2217", 300, 10'000,
+         "vylctl: Cancelled.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(c.serve, 4);
+        const Watched w = runWatched(dir, {"write", "site.dat", "--port", server.address(c.scheme)},
+                                     c.interruptAfterMs, c.boundMs);
+        EXPECT_FALSE(w.killed) << w.output;
+        EXPECT_EQ(w.status, 1) << w.output;
+        EXPECT_LT(w.peakRssKb, 64 * 1024);
+        ASSERT_GE(w.output.size(), std::string(c.lastLine).size());
+        EXPECT_TRUE(w.output.ends_with(c.lastLine)) << w.output;
+        if (c.interruptAfterMs >= 0) {
+            EXPECT_LT(w.afterInterruptMs, 500 + 600 + 900);
+        }
+    }
 }
 
 }  // namespace

@@ -39,6 +39,14 @@ desktop-file-validate "$root/usr/share/applications/vyl.desktop" || fail "deskto
 XDG_DATA_DIRS="$root/usr/share" update-mime-database "$root/usr/share/mime"
 grep -qx '10:application/x-vyl-database:\*.dat' "$root/usr/share/mime/globs2" ||
     fail "*.dat not mapped to application/x-vyl-database"
+# Software centres list it from its AppStream metadata, whose release is this version.
+metainfo="$root/usr/share/metainfo/com.calvane.vyl.metainfo.xml"
+[ -s "$metainfo" ] || fail "missing AppStream metadata"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "AppStream metadata not valid"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "AppStream metadata lacks release $version"
+# Built as Debian builds its own: lintian finds no hardening to complain of.
+hardening="$(lintian --no-cfg -I --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie "$deb" 2>/dev/null || true)"
+[ -z "$hardening" ] || fail "lintian: $hardening"
 # The dependencies come from the libraries the programs link.
 depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libc6 libqt6widgets6 libqt6serialport6; do

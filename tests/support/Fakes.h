@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -173,6 +174,23 @@ class ManualClock : public Clock {
     std::int64_t now = 0;
     std::int64_t nowMs() const override { return now; }
     void waitUntil(std::int64_t deadlineMs) override { now = std::max(now, deadlineMs); }
+};
+
+// Real time, except that a wait passes at once: what a port waits for on a socket takes its
+// real time, while the waits the protocol prescribes take none.
+class SkippingClock : public Clock {
+  public:
+    std::int64_t nowMs() const override { return steady_.nowMs() + skipped_.load(); }
+    void waitUntil(std::int64_t deadlineMs) override {
+        const std::int64_t now = nowMs();
+        if (deadlineMs > now) {
+            skipped_ += deadlineMs - now;
+        }
+    }
+
+  private:
+    SteadyClock steady_;
+    std::atomic<std::int64_t> skipped_{0};
 };
 
 }  // namespace vyl::test

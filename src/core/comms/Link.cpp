@@ -34,6 +34,11 @@ bool Link::OpenPort(const std::string& device) {
     openError_.clear();
     openFailure_.clear();
     if (device.empty() || !port_.open(device, reason)) {
+        if (cancelRequested()) {
+            // Cancelled while connecting: the operation ends as cancelled, without a box.
+            openFailure_ = device + ": cancelled";
+            return false;
+        }
         openFailure_ = device.empty()
                            ? std::string("no device is set for this port")
                            : device + ": " + (reason.empty() ? "cannot be opened" : reason);
@@ -97,7 +102,7 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame) {
     dataSent_ = (frame.size() == kHighPacketSize && frame[2] == code::DataPacket) ||
                 frame.size() == kLowDatabaseSize;
     lastSentBytes_ = frame.size();
-    if (!port_.isOpen()) {
+    if (!port_.isOpen() || connectionLost()) {
         return false;
     }
     // Not cut short by a cancel: this wait is what makes the cancel safe for the unit.
@@ -112,7 +117,7 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame) {
     const std::size_t piece = static_cast<std::size_t>(baudOf(speed_) / 100);
     std::size_t done = 0;
     while (done < frame.size()) {
-        if (done > 0 && speed_ == Speed::Low && cancelled()) {
+        if (done > 0 && speed_ == Speed::Low && cancelRequested()) {
             // What the driver still holds of the frame is dropped, so the silence starts now.
             port_.purge();
             // One more millisecond for the part of the current one already gone.
@@ -194,6 +199,9 @@ bool Link::receiveFrame(std::uint8_t expected) {
         std::uint8_t b = 0;
         const ReadResult r = port_.readByte(b, std::min(until, now + kSliceMs));
         if (r == ReadResult::Error) {
+            if (connectionLost()) {
+                break;
+            }
             // The port has reset its error state; read on within the same deadlines.
             clock_.waitUntil(std::min(until, clock_.nowMs() + kReadErrorPauseMs));
             continue;

@@ -47,11 +47,22 @@ class Link {
 
     Link(SerialPort& port, Clock& clock, Progress& progress, Prompter& prompter,
          const std::atomic<bool>& cancel)
-        : port_(port), clock_(clock), progress_(progress), prompter_(prompter), cancel_(cancel) {}
+        : port_(port), clock_(clock), progress_(progress), prompter_(prompter), cancel_(cancel) {
+        port_.watchCancel(&cancel_);
+    }
+    ~Link() { port_.watchCancel(nullptr); }
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
 
-    bool portOpen() const { return portOpen_ && port_.isOpen(); }
+    // False once a network port's connection has gone, so that the next operation opens
+    // it again.
+    bool portOpen() const { return portOpen_ && port_.isOpen() && !port_.connectionLost(); }
     Speed speed() const { return speed_; }
-    bool cancelled() const { return cancel_.load(); }
+    // Whether the operation has to end now: the user cancelled it, or the port's connection
+    // has gone (nothing more can be sent or received, so no wait or retry is worth making).
+    bool cancelled() const { return cancel_.load() || connectionLost(); }
+    bool cancelRequested() const { return cancel_.load(); }
+    bool connectionLost() const { return port_.isOpen() && port_.connectionLost(); }
 
     bool OpenPort(const std::string& device);
     void ClosePort();

@@ -1,7 +1,6 @@
 #include "comms/NetworkSerialPort.h"
 
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -25,37 +24,46 @@ constexpr std::uint8_t kBinary = 0, kSuppressGoAhead = 3, kComPort = 44;
 constexpr std::uint8_t kSetBaud = 1, kSetDataSize = 2, kSetParity = 3, kSetStopSize = 4,
                        kSetControl = 5, kPurgeData = 12;
 constexpr std::uint8_t kNoFlowControl = 1, kDtrOn = 8, kRtsOn = 11, kParityNone = 1, kPurgeBoth = 3;
+constexpr std::size_t kReadChunk = 4096;
 
 int pollMs(std::int64_t deadline, std::int64_t now) {
-    return static_cast<int>(std::clamp<std::int64_t>(deadline - now, 0, 1000));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(deadline - now, 0, NetworkSerialPort::kSliceMs));
 }
 
-// Connects without blocking for longer than the time-out; the reason in words on failure.
-int connectTo(const NetworkAddress& a, Clock& clock, std::string& error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(a.port);
-    if (::getaddrinfo(a.host.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) {
-        error = "host not found";
+bool wouldBlock(int e) {
+    return e == EAGAIN || e == EWOULDBLOCK;
+}
+
+// Connects within the time-out, name lookup included, and stops on a cancel; the reason in
+// words on failure.
+int connectTo(const NetworkAddress& a, Clock& clock, const Resolver& resolver,
+              const std::atomic<bool>* cancel, std::string& error) {
+    const std::int64_t deadline = clock.nowMs() + NetworkSerialPort::kConnectTimeoutMs;
+    const Resolved found = ResolveWithin(resolver, a, clock, deadline, cancel);
+    if (found.endpoints.empty()) {
+        error = found.error == kLookupTimedOut ? "no answer from the name lookup within 5 s"
+                                               : found.error;
         return -1;
     }
-    const std::int64_t deadline = clock.nowMs() + NetworkSerialPort::kConnectTimeoutMs;
+    auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
     int fd = -1;
-    error = "host not found";
-    for (addrinfo* ai = found; ai != nullptr && fd < 0; ai = ai->ai_next) {
-        fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                      ai->ai_protocol);
+    for (const Endpoint& e : found.endpoints) {
+        fd = ::socket(e.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) {
             error = std::strerror(errno);
             continue;
         }
-        int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&e.address), e.length);
         if (rc != 0 && errno == EINPROGRESS) {
             pollfd p{fd, POLLOUT, 0};
             for (;;) {
                 const std::int64_t now = clock.nowMs();
+                if (cancelled()) {
+                    rc = -1;
+                    errno = ECANCELED;
+                    break;
+                }
                 if (now >= deadline) {
                     rc = -1;
                     errno = ETIMEDOUT;
@@ -75,15 +83,20 @@ int connectTo(const NetworkAddress& a, Clock& clock, std::string& error) {
                 }
             }
         }
-        if (rc != 0) {
-            error = errno == ECONNREFUSED ? "connection refused"
-                    : errno == ETIMEDOUT  ? "timed out after 5 s"
-                                          : std::strerror(errno);
-            ::close(fd);
-            fd = -1;
+        if (rc == 0) {
+            break;
+        }
+        const int why = errno;
+        error = why == ECONNREFUSED ? "connection refused"
+                : why == ETIMEDOUT  ? "timed out after 5 s"
+                : why == ECANCELED  ? std::string(kLookupCancelled)
+                                    : std::strerror(why);
+        ::close(fd);
+        fd = -1;
+        if (why == ETIMEDOUT || why == ECANCELED) {
+            break;
         }
     }
-    ::freeaddrinfo(found);
     if (fd >= 0) {
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -100,15 +113,20 @@ bool NetworkSerialPort::open(const std::string& device, std::string& error) {
         error = "not a network address of the form rfc2217://HOST:PORT or tcp://HOST:PORT";
         return false;
     }
-    fd_ = connectTo(*address, clock_, error);
+    fd_ = connectTo(*address, clock_, resolver_, cancel_, error);
     if (fd_ < 0) {
         return false;
     }
     kind_ = address->kind;
     dropped_ = false;
     rx_.clear();
+    control_.clear();
     in_ = In::Data;
+    sub_.clear();
+    subLength_ = 0;
     willComPort_ = willBinary_ = doBinary_ = doSga_ = false;
+    refusedDo_.reset();
+    refusedWill_.reset();
     std::fill(acked_.begin(), acked_.end(), false);
     ackBaud_ = 0;
     if (kind_ == NetworkAddress::Kind::RawTcp) {
@@ -118,9 +136,9 @@ bool NetworkSerialPort::open(const std::string& device, std::string& error) {
     willComPort_ = willBinary_ = doBinary_ = doSga_ = true;
     const std::array<std::uint8_t, 12> hello{IAC, WILL, kComPort, IAC, WILL, kBinary,
                                              IAC, DO,   kBinary,  IAC, DO,   kSuppressGoAhead};
-    const std::int64_t deadline = clock_.nowMs() + kAckTimeoutMs;
-    if (!sendRaw(hello, deadline)) {
-        error = "the connection was closed by the server";
+    if (!sendRaw(hello, clock_.nowMs() + kAckTimeoutMs)) {
+        error = dropped_ ? "the connection was closed by the server"
+                         : "the server did not take the connection set-up";
         close();
         return false;
     }
@@ -144,12 +162,38 @@ void NetworkSerialPort::close() {
         ::close(fd_);
         fd_ = -1;
     }
+    dropped_ = false;
     rx_.clear();
+    control_.clear();
 }
 
 void NetworkSerialPort::markDropped() {
+    if (!dropped_ && fd_ >= 0) {
+        // The server sees the end at once, not a connection that has gone quiet.
+        ::shutdown(fd_, SHUT_RDWR);
+    }
     dropped_ = true;
     rx_.clear();
+    control_.clear();
+}
+
+bool NetworkSerialPort::sendSome(std::vector<std::uint8_t>& pending) {
+    while (!pending.empty()) {
+        const ssize_t n = ::send(fd_, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            pending.erase(pending.begin(), pending.begin() + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && wouldBlock(errno)) {
+            return true;
+        }
+        markDropped();
+        return false;
+    }
+    return true;
 }
 
 bool NetworkSerialPort::sendRaw(std::span<const std::uint8_t> bytes, std::int64_t deadlineMs) {
@@ -157,28 +201,37 @@ bool NetworkSerialPort::sendRaw(std::span<const std::uint8_t> bytes, std::int64_
         return false;
     }
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
+    for (;;) {
+        if (!sendSome(control_)) {
+            return false;
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const std::int64_t now = clock_.nowMs();
-            if (now >= deadlineMs) {
+        while (control_.empty() && done < bytes.size()) {
+            const ssize_t n =
+                ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && wouldBlock(errno)) {
+                break;
+            } else {
+                markDropped();
                 return false;
             }
-            pollfd p{fd_, POLLOUT, 0};
-            ::poll(&p, 1, pollMs(deadlineMs, now));
-            continue;
         }
-        markDropped();
-        return false;
+        if (control_.empty() && done == bytes.size()) {
+            return true;
+        }
+        const std::int64_t now = clock_.nowMs();
+        if (now >= deadlineMs || cancelled()) {
+            if (done > 0) {
+                markDropped();
+            }
+            return false;
+        }
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(&p, 1, pollMs(deadlineMs, now));
     }
-    return true;
 }
 
 void NetworkSerialPort::comPortCommand(std::uint8_t command, std::span<const std::uint8_t> value) {
@@ -196,7 +249,7 @@ void NetworkSerialPort::comPortCommand(std::uint8_t command, std::span<const std
 
 bool NetworkSerialPort::awaitAck(std::uint8_t command, std::int64_t deadlineMs) {
     while (!acked_[command]) {
-        if (clock_.nowMs() >= deadlineMs || !pump(deadlineMs)) {
+        if (clock_.nowMs() >= deadlineMs || cancelled() || !pump(deadlineMs)) {
             return acked_[command];
         }
     }
@@ -204,7 +257,7 @@ bool NetworkSerialPort::awaitAck(std::uint8_t command, std::int64_t deadlineMs) 
 }
 
 bool NetworkSerialPort::setBaudRate(int baud) {
-    if (fd_ < 0) {
+    if (fd_ < 0 || dropped_) {
         return false;
     }
     if (kind_ == NetworkAddress::Kind::RawTcp) {
@@ -237,29 +290,40 @@ bool NetworkSerialPort::write(std::span<const std::uint8_t> bytes, std::int64_t 
     return sendRaw(escaped, deadlineMs);
 }
 
+long NetworkSerialPort::receiveOnce(std::size_t most) {
+    if (most == 0) {
+        return 0;
+    }
+    std::array<std::uint8_t, kReadChunk> buf{};
+    const ssize_t got = ::recv(fd_, buf.data(), std::min(most, buf.size()), MSG_DONTWAIT);
+    if (got < 0 && (wouldBlock(errno) || errno == EINTR)) {
+        return 0;
+    }
+    if (got <= 0) {
+        markDropped();
+        return -1;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+        const std::uint8_t b = buf[static_cast<std::size_t>(i)];
+        if (kind_ == NetworkAddress::Kind::RawTcp) {
+            queue(b);
+        } else {
+            feed(b);
+        }
+    }
+    return got;
+}
+
 bool NetworkSerialPort::pump(std::int64_t deadlineMs) {
-    if (fd_ < 0 || dropped_) {
+    if (fd_ < 0 || dropped_ || !sendSome(control_)) {
         return false;
     }
     pollfd p{fd_, POLLIN, 0};
-    const int n = ::poll(&p, 1, pollMs(deadlineMs, clock_.nowMs()));
-    if (n <= 0) {
+    const int wait = cancelled() ? 0 : pollMs(deadlineMs, clock_.nowMs());
+    if (::poll(&p, 1, wait) <= 0) {
         return true;
     }
-    std::array<std::uint8_t, 4096> buf{};
-    const ssize_t got = ::recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT);
-    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-        markDropped();
-        return false;
-    }
-    for (ssize_t i = 0; i < got; ++i) {
-        if (kind_ == NetworkAddress::Kind::RawTcp) {
-            rx_.push_back(buf[static_cast<std::size_t>(i)]);
-        } else {
-            feed(buf[static_cast<std::size_t>(i)]);
-        }
-    }
-    return true;
+    return receiveOnce(kReadChunk) >= 0;
 }
 
 ReadResult NetworkSerialPort::readByte(std::uint8_t& byte, std::int64_t deadlineMs) {
@@ -269,12 +333,11 @@ ReadResult NetworkSerialPort::readByte(std::uint8_t& byte, std::int64_t deadline
             rx_.pop_front();
             return ReadResult::Byte;
         }
+        // A lost connection fails at once; connectionLost() tells why.
         if (fd_ < 0 || dropped_) {
-            // A lost connection is a unit that no longer answers.
-            clock_.waitUntil(deadlineMs);
-            return ReadResult::Timeout;
+            return ReadResult::Error;
         }
-        if (clock_.nowMs() >= deadlineMs) {
+        if (cancelled() || clock_.nowMs() >= deadlineMs) {
             return ReadResult::Timeout;
         }
         pump(deadlineMs);
@@ -282,22 +345,36 @@ ReadResult NetworkSerialPort::readByte(std::uint8_t& byte, std::int64_t deadline
 }
 
 void NetworkSerialPort::purge() {
-    if (fd_ < 0) {
+    if (fd_ < 0 || dropped_) {
+        rx_.clear();
         return;
     }
-    if (kind_ == NetworkAddress::Kind::Rfc2217 && !dropped_) {
+    if (kind_ == NetworkAddress::Kind::Rfc2217) {
         comPortCommand(kPurgeData, std::array<std::uint8_t, 1>{kPurgeBoth});
     }
-    // What has arrived is dropped; the server's answers among it are still taken.
-    const std::int64_t now = clock_.nowMs();
-    while (!dropped_) {
+    // What has arrived is dropped, the server's answers among it still taken; a server that
+    // never stops sending is read for a bounded time and amount only.
+    const std::int64_t until = clock_.nowMs() + kPurgeMs;
+    std::size_t taken = 0;
+    while (!dropped_ && taken < kPurgeBytes && !cancelled() && clock_.nowMs() < until) {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, 0) <= 0) {
             break;
         }
-        pump(now);
+        const long got = receiveOnce(kPurgeBytes - taken);
+        if (got <= 0) {
+            break;
+        }
+        taken += static_cast<std::size_t>(got);
+        rx_.clear();
     }
     rx_.clear();
+}
+
+void NetworkSerialPort::queue(std::uint8_t b) {
+    if (rx_.size() < kReceiveQueueBytes) {
+        rx_.push_back(b);
+    }
 }
 
 void NetworkSerialPort::feed(std::uint8_t b) {
@@ -306,18 +383,19 @@ void NetworkSerialPort::feed(std::uint8_t b) {
             if (b == IAC) {
                 in_ = In::Iac;
             } else {
-                rx_.push_back(b);
+                queue(b);
             }
             return;
         case In::Iac:
             if (b == IAC) {
-                rx_.push_back(b);
+                queue(b);
                 in_ = In::Data;
             } else if (b == WILL || b == WONT || b == DO || b == DONT) {
                 optionCommand_ = b;
                 in_ = In::Option;
             } else if (b == SB) {
                 sub_.clear();
+                subLength_ = 0;
                 in_ = In::Sub;
             } else {
                 in_ = In::Data;  // NOP, GA and the like
@@ -328,14 +406,21 @@ void NetworkSerialPort::feed(std::uint8_t b) {
             option(optionCommand_, b);
             return;
         case In::Sub:
-            if (b == IAC) {
-                in_ = In::SubIac;
-            } else if (sub_.size() < 64) {
-                sub_.push_back(b);
-            }
-            return;
         case In::SubIac:
-            if (b == SE) {
+            if (++subLength_ > kMaxSubnegotiationBytes) {
+                // Not a subnegotiation of any option in use: given up, and what follows
+                // is read as data again.
+                in_ = In::Data;
+                sub_.clear();
+                return;
+            }
+            if (in_ == In::Sub) {
+                if (b == IAC) {
+                    in_ = In::SubIac;
+                } else if (sub_.size() < 64) {
+                    sub_.push_back(b);
+                }
+            } else if (b == SE) {
                 in_ = In::Data;
                 subnegotiation();
             } else {
@@ -348,27 +433,38 @@ void NetworkSerialPort::feed(std::uint8_t b) {
     }
 }
 
+void NetworkSerialPort::answer(std::uint8_t command, std::uint8_t opt) {
+    // Queued and sent without waiting: a server that floods options and never reads cannot
+    // hold the port. Refusals come once per option, so the queue stays small.
+    if (control_.size() + 3 <= kControlQueueBytes) {
+        control_.insert(control_.end(), {IAC, command, opt});
+    }
+    sendSome(control_);
+}
+
 void NetworkSerialPort::option(std::uint8_t command, std::uint8_t opt) {
-    auto reply = [this](std::uint8_t c, std::uint8_t o) {
-        const std::array<std::uint8_t, 3> r{IAC, c, o};
-        sendRaw(r, clock_.nowMs() + kAckTimeoutMs);
-    };
     // Answer only what changes our side, so that the two ends never loop.
     if (command == DO) {
         bool* mine = opt == kComPort ? &willComPort_ : opt == kBinary ? &willBinary_ : nullptr;
         if (mine == nullptr) {
-            reply(WONT, opt);
+            if (!refusedDo_.test(opt)) {
+                refusedDo_.set(opt);
+                answer(WONT, opt);
+            }
         } else if (!*mine) {
             *mine = true;
-            reply(WILL, opt);
+            answer(WILL, opt);
         }
     } else if (command == WILL) {
         bool* theirs = opt == kBinary ? &doBinary_ : opt == kSuppressGoAhead ? &doSga_ : nullptr;
         if (theirs == nullptr) {
-            reply(DONT, opt);
+            if (!refusedWill_.test(opt)) {
+                refusedWill_.set(opt);
+                answer(DONT, opt);
+            }
         } else if (!*theirs) {
             *theirs = true;
-            reply(DO, opt);
+            answer(DO, opt);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "comms/NetworkAddress.h"
 #include "comms/Texts.h"
 
 namespace vyl::comms {
@@ -89,6 +90,7 @@ void PgmDialogBehaviour::setProgramStatus(std::string_view t) {
 
 void PgmDialogBehaviour::beginOperation(std::string_view cancelText) {
     cancel_.store(false);
+    packetsToSend_ = 0;
     setProgramStatus("");
     onCancel(cancelText);
     link_.beginTransfer(0);
@@ -144,7 +146,10 @@ bool PgmDialogBehaviour::sendAcknowledged(std::span<const std::uint8_t> frame) {
 bool PgmDialogBehaviour::linkUp(LinkRules rules, const std::function<void()>& failEnd) {
     switch (link_.EstablishLink(device(), rules)) {
         case LinkResult::PortFailed:
-            setProgramStatus(link_.openError());
+            // A cancel while connecting has already put its own words there.
+            if (!cancel_.load()) {
+                setProgramStatus(link_.openError());
+            }
             return false;
         case LinkResult::NoLink:
             failEnd();
@@ -186,6 +191,7 @@ bool PgmDialogBehaviour::writeDatabase() {
     }
     const bool low = link_.speed() == Speed::Low;
     link_.Wait(low ? 2000 : 50);
+    packetsToSend_ = low ? 1 : kDatabasePackets;
     std::vector<std::uint8_t> buffer(kDatabasePackets * kPacketSize, 0);
     BuildWireImage(ws_.image, buffer);
     link_.beginTransfer(low ? kLowDatabaseDataSize : buffer.size());
@@ -343,7 +349,8 @@ bool PgmDialogBehaviour::readDatabase(ConfigImage& into) {
         }
         link_.Wait(50);
     }
-    if (link_.cancelled()) {
+    // Once the whole database is here, only the user's cancel stops it being taken.
+    if (cancel_.load()) {
         return fail();
     }
     std::copy_n(buffer.begin(), ConfigImage::kSize, into.fileBytes().begin());
@@ -473,6 +480,7 @@ bool PgmDialogBehaviour::writeVoices() {
     }
     link_.Wait(50);
     link_.beginTransfer(data->size());
+    packetsToSend_ = packets;
     for (std::size_t n = 0; n < packets; ++n) {
         progress_.setActivity(str(text::TransmittingPacket) + num(n + 1) + str(text::Of) +
                               num(packets));
@@ -491,7 +499,8 @@ bool PgmDialogBehaviour::writeVoices() {
             countdown(12);
         }
         link_.Wait(50);
-        if (link_.cancelled()) {
+        // A connection lost after the last acknowledgement took nothing from the transfer.
+        if (link_.cancelRequested() || (n + 1 < packets && link_.cancelled())) {
             link_.EndOperation();
             return false;
         }
@@ -588,7 +597,8 @@ bool PgmDialogBehaviour::readVoices() {
             return closeOnly();
         }
     }
-    if (link_.cancelled()) {
+    // Voices that have arrived are kept even when the connection goes afterwards.
+    if (cancel_.load()) {
         return closeOnly();
     }
     if (stored < kPacketSize) {
@@ -613,7 +623,7 @@ bool PgmDialogBehaviour::readVoices() {
     link_.Wait(1000);
     bool saved = false;
     bool keepTemp = false;
-    if (!link_.cancelled()) {
+    if (!cancel_.load()) {
         onCancel("");
         if (auto target = p_.chooser.choose(VoiceFileRequest(FileRequest::Mode::Save))) {
             auto bytes = p_.files.read(tmp, stored);
@@ -663,6 +673,10 @@ bool PgmDialogBehaviour::logged(std::string_view operation, bool (PgmDialogBehav
     userTime_.ms = 0;
     const std::int64_t start = p_.clock.nowMs();
     const bool ok = (this->*run)();
+    // An operation ended by a lost connection says so, and what it may have left behind.
+    if (!ok && !cancel_.load() && link_.connectionLost() && !cancelText_.empty()) {
+        setProgramStatus(lostConnectionText());
+    }
     // An operation stopped at its file checks never reached the unit.
     if (!hook_ || !progress_.opened_) {
         return ok;
@@ -708,6 +722,27 @@ bool PgmDialogBehaviour::logged(std::string_view operation, bool (PgmDialogBehav
     }
     hook_(r);
     return ok;
+}
+
+std::string PgmDialogBehaviour::lostConnectionText() const {
+    const auto address = ParseNetworkAddress(device());
+    std::string t =
+        str(text::ConnectionTo) + (address ? address->hostPort() : device()) + str(text::WasLost);
+    const bool partWritten =
+        cancelText_ == text::CancelledPartDatabase || cancelText_ == text::CancelledPartVoices;
+    if (partWritten && packetsToSend_ > 1) {
+        const std::size_t acknowledged = link_.packetsMoved();
+        t += acknowledged == 0 ? str(text::DuringPacket) + "1"
+                               : str(text::AfterPacket) + num(acknowledged);
+        t += str(text::Of) + num(packetsToSend_);
+    }
+    // What a cancel at this point would have left behind, said after the loss.
+    const std::string_view cancelled = "Cancelled";
+    std::string_view after = cancelText_;
+    if (after.starts_with(cancelled)) {
+        after.remove_prefix(cancelled.size());
+    }
+    return t + std::string(after);
 }
 
 void PgmDialogBehaviour::Close() {

@@ -222,6 +222,9 @@ class PgmDialogBehaviour {
     enum class PacketReply { Packet, End, None };
     PacketReply requestPacket(std::size_t n);
     void setProgramStatus(std::string_view text);
+    // "The connection to HOST:PORT was lost", where in the transfer, and what it may have
+    // left behind.
+    std::string lostConnectionText() const;
     // Sends one frame until it is acknowledged, at most three times; false after the third
     // failure, with the failure texts shown.
     bool sendAcknowledged(std::span<const std::uint8_t> frame);
@@ -237,6 +240,8 @@ class PgmDialogBehaviour {
     std::atomic<bool> cancel_{false};
     std::string programStatus_;
     std::string cancelText_;
+    // Data packets (or frames) the running write sends in all; 0 before its data.
+    std::size_t packetsToSend_ = 0;
     StatusTap progress_;
     Link link_;
     std::vector<compare::Difference> differences_;

@@ -2,6 +2,7 @@
 // simulated line can move a virtual clock to the moment a byte arrives instead of waiting.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,6 +35,12 @@ class SerialPort {
     // False where the line speed is not the program's to set (a raw TCP port): the link
     // then cannot fall back to the low speed.
     virtual bool canChangeSpeed() const { return true; }
+    // Waits the port makes on its own (connecting, a server's answers) end as soon as
+    // *cancel is set; nullptr stops watching. The flag must outlive the port's use of it.
+    virtual void watchCancel(const std::atomic<bool>* /*cancel*/) {}
+    // True when the port is open but its connection has gone (a network port whose server
+    // closed it): writes and reads fail until it is opened again.
+    virtual bool connectionLost() const { return false; }
 };
 
 // "rfc2217://HOST:PORT" and "tcp://HOST:PORT" name a unit behind a terminal server.

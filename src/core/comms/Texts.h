@@ -94,6 +94,12 @@ inline constexpr std::string_view MessagesContinue = " messages) - Continue?";
 inline constexpr std::string_view WriteNotStarted = "Write to VYL was not started.";
 inline constexpr std::string_view ClearNotStarted = "Clear Voices was not started.";
 inline constexpr std::string_view WriteVoicesNotStarted = "Write Voices was not started.";
+// Not among the unit's own texts: a network port's connection went during an operation,
+// as in "The connection to 10.0.0.5:2001 was lost after packet 3 of 6 - ...".
+inline constexpr std::string_view ConnectionTo = "The connection to ";
+inline constexpr std::string_view WasLost = " was lost";
+inline constexpr std::string_view AfterPacket = " after packet ";
+inline constexpr std::string_view DuringPacket = " during packet ";
 // Not among the unit's own texts: the voice file could not be stored.
 inline constexpr std::string_view CannotStoreVoiceFile = " CANNOT OPEN FILE ";
 

@@ -743,7 +743,9 @@ std::string failureText(const Failed& f) {
 
 }  // namespace
 
-std::string ExportJson(const ConfigImage& image) {
+namespace {
+
+json exportDocument(const ConfigImage& image) {
     json doc;
     doc["format"] = kFormat;
     doc["version"] = kVersion;
@@ -772,7 +774,52 @@ std::string ExportJson(const ConfigImage& image) {
         slots.push_back({{"slot", slotName(s)}, {"ports", ports}});
     }
     doc["hardware"] = slots;
-    return doc.dump(2) + "\n";
+    return doc;
+}
+
+// One line per value: the head, then the keys and (from 1) the positions down to it.
+void addLines(const std::string& head, const json& v, std::string& out) {
+    if (v.is_object() && !v.empty()) {
+        for (const auto& [key, item] : v.items()) {
+            addLines(head + " " + key, item, out);
+        }
+    } else if (v.is_array() && !v.empty()) {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            addLines(head + " " + std::to_string(i + 1), v[i], out);
+        }
+    } else {
+        out += head + " " + v.dump() + "\n";
+    }
+}
+
+}  // namespace
+
+std::string ExportJson(const ConfigImage& image) {
+    return exportDocument(image).dump(2) + "\n";
+}
+
+std::string ExportLines(const ConfigImage& image) {
+    const json doc = exportDocument(image);
+    std::string out;
+    addLines("General:", doc["general"], out);
+    for (std::size_t g = 0; g < kGroupCount; ++g) {
+        addLines(compare::PlaceOf(BlockId::Group, g) + ":", doc["groups"][g], out);
+    }
+    for (std::size_t d = 0; d < kDirectoryCount; ++d) {
+        json dir = doc["directories"][d];
+        dir.erase("letter");  // the place names it
+        addLines(compare::PlaceOf(BlockId::Directory, d) + ":", dir, out);
+    }
+    for (std::size_t p = 0; p < kPointCount; ++p) {
+        addLines(compare::PlaceOf(BlockId::Point, p) + ":", doc["points"][p], out);
+    }
+    for (std::size_t s = 0; s < kSlotCount; ++s) {
+        for (std::size_t p = 0; p < kPortsPerSlot; ++p) {
+            addLines(compare::PlaceOf(BlockId::Hardware, s * kPortsPerSlot + p) + ":",
+                     doc["hardware"][s]["ports"][p], out);
+        }
+    }
+    return out;
 }
 
 ImportResult ImportJson(std::string_view textIn) {

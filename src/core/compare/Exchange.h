@@ -19,6 +19,12 @@ inline constexpr int kVersion = 1;
 
 std::string ExportJson(const ConfigImage& image);
 
+// The same values one to a line, each line whole in itself: the record's place as the
+// differences name it, the keys (and positions, from 1) down to the value, and the value as
+// JSON ("Point 17: name \"TANK LEVEL\"", "General: shifts 3 start \"08:00\""). As exact as
+// the export: images that differ in any byte give different lines.
+std::string ExportLines(const ConfigImage& image);
+
 struct ImportResult {
     std::optional<ConfigImage> image;
     // When refused: "groups[1].ackCode: " + the editor's message, or what is wrong with the

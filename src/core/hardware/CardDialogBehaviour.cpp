@@ -113,6 +113,7 @@ CardDialogBehaviour::CardDialogBehaviour(const PortContext& context, PortEdit& w
     : ctx_(context), working_(working), untouched_(working), controls_(controls) {
     showValues();
     shown_ = readValues();
+    shownType_ = typeIndex;
 }
 
 std::string CardDialogBehaviour::Caption() const {
@@ -252,30 +253,59 @@ bool CardDialogBehaviour::changed(const PortEdit& values) const {
     return values != shown_;
 }
 
+namespace {
+
+RemovedFrom removedFromPort(std::uint8_t card) {
+    return IsOutputCard(card) ? RemovedFrom::Output : RemovedFrom::Input;
+}
+
+}  // namespace
+
 bool CardDialogBehaviour::ChangeType(int index) {
     const int current = untouched_.portMode & digital::kTypeMask;
     const int count = Has(Control::InputType)    ? static_cast<int>(kInputTypes.size())
                       : Has(Control::OutputType) ? static_cast<int>(kOutputTypes.size())
                                                  : 0;
     if (index < 0 || index >= count || index == current || typeChanged_) {
-        typeIndex = current;
+        typeIndex = shownType_;
         return false;
     }
-    if (ctx_.prompter.show(warningBox(kChangeTypeWarning)) != Answer::Yes) {
-        typeIndex = current;
+    const auto users =
+        ctx_.removals.NotNoted(PointsOnPort(ctx_.image, ctx_.slotIndex, ctx_.portIndex));
+    const Message warning =
+        RemovalWarning(kChangeTypeWarning, ctx_.image, users, removedFromPort(ctx_.card));
+    if (ctx_.prompter.show(warning) != Answer::Yes) {
+        typeIndex = shownType_;
         return false;
     }
     working_.portMode = static_cast<std::uint8_t>(index);
-    auto& ws = ctx_.workspace;
-    if (ClearPoints(ws.image, PointsOnPort(ws.image, ctx_.slotIndex, ctx_.portIndex))) {
-        ws.dataChanged = true;
-    }
+    ctx_.removals.Note(users);
     typeIndex = index;
     typeChanged_ = true;
     return true;
 }
 
+void CardDialogBehaviour::BrowseType(int index) {
+    if (!typeChanged_ && (Has(Control::InputType) || Has(Control::OutputType))) {
+        typeIndex = index;
+    }
+}
+
+bool CardDialogBehaviour::TypePending() const {
+    return !typeChanged_ && (Has(Control::InputType) || Has(Control::OutputType)) &&
+           typeIndex >= 0 && typeIndex != shownType_;
+}
+
+bool CardDialogBehaviour::CommitType() {
+    return TypePending() && ChangeType(typeIndex);
+}
+
 EditorOutcome CardDialogBehaviour::Ok() {
+    if (TypePending()) {
+        // OK with a type the list was moved to: the type's question first; its Yes ends the
+        // dialog for the new type's, its No leaves this one open on the list.
+        return CommitType() ? EditorOutcome::Close() : EditorOutcome::StayOpen(TypeField);
+    }
     const PortEdit values = readValues();
     if (auto failed = check(values)) {
         return *failed;
@@ -297,11 +327,19 @@ EditorOutcome CardDialogBehaviour::Cancel() {
             return EditorOutcome::StayOpen();
         }
         working_ = untouched_;
-        return EditorOutcome::Close();
+        return closeCancelled();
     }
     // Unchanged, the values are checked as OK would check them, and nothing is written.
     if (auto failed = check(values)) {
         return *failed;
+    }
+    return closeCancelled();
+}
+
+EditorOutcome CardDialogBehaviour::closeCancelled() {
+    // A type the list was only moved to is dropped unasked.
+    if (TypePending()) {
+        typeIndex = shownType_;
     }
     return EditorOutcome::Close();
 }
@@ -363,16 +401,15 @@ bool RFCardDialogBehaviour::applyRules(const PortEdit& values) {
     const bool sensorChanged = SensorOf(values.portMode) != stored;
     const bool rangeChanged =
         IsSinclair(stored) && (values.timeUnits != 0) != (untouched_.timeUnits != 0);
-    auto& ws = ctx_.workspace;
-    const auto users = PointsUsingRfInput(ws.image, ctx_.slotIndex, ctx_.portIndex);
+    const auto users =
+        ctx_.removals.NotNoted(PointsUsingRfInput(ctx_.image, ctx_.slotIndex, ctx_.portIndex));
     if (!users.empty() && (sensorChanged || rangeChanged)) {
         const auto question = sensorChanged ? kSensorWarning : kRangeWarning;
-        if (ctx_.prompter.show(warningBox(question)) != Answer::Yes) {
+        if (ctx_.prompter.show(RemovalWarning(question, ctx_.image, users, RemovedFrom::Input)) !=
+            Answer::Yes) {
             return false;
         }
-        if (ClearPoints(ws.image, users)) {
-            ws.dataChanged = true;
-        }
+        ctx_.removals.Note(users);
     }
     return true;
 }

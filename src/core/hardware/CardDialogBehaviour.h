@@ -1,8 +1,8 @@
 // The port dialogs without a window: one class per dialog, chosen by card type, port and the
 // port's type. Each edits the card window's working copy of one port; OK checks the values in
 // order and writes them, Cancel asks before dropping edits, and changing the input or output
-// type (after a warning) clears the port's points at once and ends the dialog so that the card
-// window opens the dialog of the new type.
+// type (after a warning) notes the port's points for removal and ends the dialog so that the
+// card window opens the dialog of the new type.
 #pragma once
 
 #include <array>
@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "database/DataFiles.h"
+#include "database/ConfigImage.h"
+#include "hardware/HardwarePoints.h"
 #include "hardware/Ports.h"
 #include "platform/Prompter.h"
 #include "shell/Commands.h"
@@ -23,8 +24,10 @@ namespace vyl::hardware {
 
 // What a port dialog works on.
 struct PortContext {
-    // Points cleared by a confirmed change are cleared here at once.
-    Workspace& workspace;
+    // The points a change would remove are found here...
+    const ConfigImage& image;
+    // ...and noted here, to go when the hardware dialog's OK is kept.
+    PointRemovals& removals;
     Prompter& prompter;
     std::uint8_t card;
     std::size_t slotIndex;
@@ -95,8 +98,8 @@ class CardDialogBehaviour {
         "Celwave (500 W)", "Decibel (1000 W)", "Sinclair 206",   "Sinclair 306",
         "Sinclair 406",    "Zetron (100 W)",   "Zetron (400 W)", "Decibel (350 W)"};
 
-    // The field that gets the focus when a check fails.
-    enum Field : int { DebounceField, TimerField, AudioTimerField };
+    // The field that gets the focus when a check fails (or a waiting type is declined).
+    enum Field : int { DebounceField, TimerField, AudioTimerField, TypeField };
 
     virtual ~CardDialogBehaviour() = default;
     CardDialogBehaviour(const CardDialogBehaviour&) = delete;
@@ -133,9 +136,17 @@ class CardDialogBehaviour {
     std::string audioTimer;
 
     // The user picked another entry in Change Input Type / Change Output Type. Returns true
-    // when the change was confirmed: the port has the new type, its points are cleared and
-    // the dialog is over (as cancelled). On No the list shows the current type again.
+    // when the change was confirmed: the port has the new type, its points are noted for
+    // removal and the dialog is over (as cancelled). On No the list shows the current type
+    // again.
     bool ChangeType(int index);
+    // Arrow keys on the closed list only move it: the question waits for the entry the user
+    // lands on, asked by CommitType() when the list is left or Enter is pressed there, and by
+    // OK. CommitType() returns as ChangeType() does; false when nothing was waiting.
+    void BrowseType(int index);
+    bool CommitType();
+    // Whether the list shows a type that has not been asked about yet.
+    bool TypePending() const;
     // Whether the dialog ended with a confirmed type change.
     bool TypeChanged() const { return typeChanged_; }
 
@@ -161,11 +172,13 @@ class CardDialogBehaviour {
     std::string_view checkLabel_;
 
   private:
+    EditorOutcome closeCancelled();
     void showValues();
     bool changed(const PortEdit& values) const;
 
     // What the controls stored before the user touched them.
     PortEdit shown_;
+    int shownType_ = 0;
     bool typeChanged_ = false;
 };
 

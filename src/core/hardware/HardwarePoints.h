@@ -1,11 +1,16 @@
-// The alarm points that a hardware change leaves without a source, found and cleared.
+// The alarm points that a hardware change leaves without a source: found, named in the
+// question that asks about the change, noted, and cleared once the change is kept.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/ConfigImage.h"
+#include "platform/Prompter.h"
 
 namespace vyl::hardware {
 
@@ -24,7 +29,37 @@ std::vector<std::size_t> PointsOnPort(const ConfigImage& image, std::size_t slot
 std::vector<std::size_t> PointsUsingRfInput(const ConfigImage& image, std::size_t slotIndex,
                                             std::size_t rfInput);
 
-// Clears the listed points in the image; returns whether any byte changed.
-bool ClearPoints(ConfigImage& image, std::span<const std::size_t> points);
+// The points that confirmed hardware changes remove. They stay in the image until the change
+// they belong to is kept (the hardware dialog's OK), so that Cancel loses nothing; meanwhile
+// every later question counts them as gone.
+class PointRemovals {
+  public:
+    // The listed points that are not noted already.
+    std::vector<std::size_t> NotNoted(std::span<const std::size_t> points) const;
+    void Note(std::span<const std::size_t> points);
+    bool Noted(std::size_t point) const { return point < kPointCount && marked_.test(point); }
+    std::size_t Count() const { return marked_.count(); }
+    bool Empty() const { return marked_.none(); }
+    // Clears every noted point in the image.
+    void ApplyTo(ConfigImage& image) const;
+
+    friend bool operator==(const PointRemovals&, const PointRemovals&) = default;
+
+  private:
+    std::bitset<kPointCount> marked_;
+};
+
+// What a change removes the points from, as the line after its question names it.
+enum class RemovedFrom { Slot, Input, Output };
+
+// "3 points use this slot: 7 SIREN, 18 SIREN, 29 SIREN." naming at most five points (number
+// and name), then "and N more"; empty when there are none.
+std::string RemovalLine(const ConfigImage& image, std::span<const std::size_t> points,
+                        RemovedFrom from);
+
+// A hardware warning (title "Warning", Yes/No) with its question and, when the answer would
+// remove points, the line that names them.
+Message RemovalWarning(std::string_view question, const ConfigImage& image,
+                       std::span<const std::size_t> points, RemovedFrom from);
 
 }  // namespace vyl::hardware

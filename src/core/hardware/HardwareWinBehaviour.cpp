@@ -4,18 +4,20 @@
 
 namespace vyl::hardware {
 
-HardwareWinBehaviour::HardwareWinBehaviour(HardwareDialogBehaviour& owner, Workspace& ws,
+HardwareWinBehaviour::HardwareWinBehaviour(HardwareDialogBehaviour& owner, const ConfigImage& image,
                                            Prompter& prompter, PortDialogRunner& runner,
                                            std::uint8_t card, std::size_t slotIndex,
-                                           const SlotPorts& ports, CommandFlags* flags)
+                                           const SlotPorts& ports, const PointRemovals& removals,
+                                           CommandFlags* flags)
     : owner_(owner),
-      ws_(ws),
+      image_(image),
       prompter_(prompter),
       runner_(runner),
       card_(card),
       slotIndex_(slotIndex),
       flags_(flags),
-      working_(ports) {
+      working_(ports),
+      removals_(removals) {
     // Output type bits of 2 or 3 list as a standard output and are cleared; that repair is
     // not an edit of the user's, so the backup holds it too.
     ClearInvalidOutputTypes(card_, working_);
@@ -64,7 +66,7 @@ void HardwareWinBehaviour::EditLine() {
         !VswrInputsAlike(working_, port - kRfPowerInputs)) {
         return;
     }
-    const PortContext context{ws_, prompter_, card_, slotIndex_, port, flags_};
+    const PortContext context{image_, removals_, prompter_, card_, slotIndex_, port, flags_};
     for (;;) {
         auto dialog = MakeCardDialog(context, working_[port]);
         if (!dialog) {
@@ -78,7 +80,7 @@ void HardwareWinBehaviour::EditLine() {
 }
 
 EditorOutcome HardwareWinBehaviour::ExitAndSave() {
-    close();
+    close(true);
     return EditorOutcome::Close();
 }
 
@@ -91,14 +93,15 @@ EditorOutcome HardwareWinBehaviour::Cancel() {
         }
         working_ = backup_;
     }
-    close();
+    close(false);
     return EditorOutcome::Close();
 }
 
-void HardwareWinBehaviour::close() {
+void HardwareWinBehaviour::close(bool saved) {
     if (!closed_) {
         closed_ = true;
-        owner_.CardWindowClosed(slotIndex_, working_);
+        saved_ = saved;
+        owner_.CardWindowClosed(slotIndex_, working_, saved ? &removals_ : nullptr);
     }
 }
 

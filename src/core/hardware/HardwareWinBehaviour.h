@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "database/DataFiles.h"
+#include "database/ConfigImage.h"
 #include "hardware/CardDialogBehaviour.h"
 #include "hardware/HardwareListing.h"
+#include "hardware/HardwarePoints.h"
 #include "hardware/Ports.h"
 #include "platform/Prompter.h"
 #include "shell/Commands.h"
@@ -34,9 +35,11 @@ class HardwareWinBehaviour {
     static constexpr std::string_view kAbandonQuery = "Do you want to abandon all changes?";
 
     // Made by the hardware dialog (OpenCard, OpenProcessor).
-    HardwareWinBehaviour(HardwareDialogBehaviour& owner, Workspace& ws, Prompter& prompter,
-                         PortDialogRunner& runner, std::uint8_t card, std::size_t slotIndex,
-                         const SlotPorts& ports, CommandFlags* flags);
+    // removals: the points the hardware dialog has noted so far.
+    HardwareWinBehaviour(HardwareDialogBehaviour& owner, const ConfigImage& image,
+                         Prompter& prompter, PortDialogRunner& runner, std::uint8_t card,
+                         std::size_t slotIndex, const SlotPorts& ports,
+                         const PointRemovals& removals, CommandFlags* flags);
     HardwareWinBehaviour(const HardwareWinBehaviour&) = delete;
     HardwareWinBehaviour& operator=(const HardwareWinBehaviour&) = delete;
 
@@ -49,6 +52,9 @@ class HardwareWinBehaviour {
     // The two header lines, then one line per listed port, each 120 characters with markers.
     std::vector<std::string> Lines() const { return CardWindowLines(card_, working_); }
     const SlotPorts& Working() const { return working_; }
+    // The points this window's changes remove (with those noted before it opened); they go
+    // to the hardware dialog with Exit and Save, and are dropped by Cancel.
+    const PointRemovals& Removals() const { return removals_; }
 
     std::size_t Selected() const { return selected_; }
     // A click on a port line (port index); anything past the last port selects nothing.
@@ -61,12 +67,14 @@ class HardwareWinBehaviour {
     // Also the close box.
     EditorOutcome Cancel();
     bool Closed() const { return closed_; }
+    // Whether the window closed with Exit and Save.
+    bool Saved() const { return saved_; }
 
   private:
-    void close();
+    void close(bool saved);
 
     HardwareDialogBehaviour& owner_;
-    Workspace& ws_;
+    const ConfigImage& image_;
     Prompter& prompter_;
     PortDialogRunner& runner_;
     std::uint8_t card_;
@@ -74,8 +82,10 @@ class HardwareWinBehaviour {
     CommandFlags* flags_;
     SlotPorts working_;
     SlotPorts backup_;
+    PointRemovals removals_;
     std::size_t selected_ = 0;
     bool closed_ = false;
+    bool saved_ = false;
 };
 
 }  // namespace vyl::hardware

@@ -48,4 +48,18 @@ EditorOutcome AlarmDialogBehaviour::Ok() {
     return accept();
 }
 
+TypedFields AlarmDialogBehaviour::Typed() const {
+    return {name, enabled, group, latched, dtmfTag};
+}
+
+void AlarmDialogBehaviour::Carry(const TypedFields& typed) {
+    name = typed.name;
+    enabled = typed.enabled;
+    group = typed.group;
+    if (HasAlarmState()) {
+        latched = typed.latched;
+        dtmfTag = typed.dtmfTag;
+    }
+}
+
 }  // namespace vyl::points

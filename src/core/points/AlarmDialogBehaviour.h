@@ -15,6 +15,19 @@
 
 namespace vyl::points {
 
+// The fields every alarm dialog shows, as typed (not yet checked). A dialog reopened for
+// another kind of the same point (forward or reflected power, Celsius or Fahrenheit) starts
+// from them, so that nothing typed before the change button is lost.
+struct TypedFields {
+    std::string name;
+    bool enabled = false;
+    int group = 0;
+    bool latched = false;
+    std::string dtmfTag;
+
+    friend bool operator==(const TypedFields&, const TypedFields&) = default;
+};
+
 class AlarmDialogBehaviour : public PointDialogBehaviour {
   public:
     static constexpr int kDtmfTagMaxLength = 7;
@@ -41,6 +54,11 @@ class AlarmDialogBehaviour : public PointDialogBehaviour {
     UnitDialogBehaviour Units() { return UnitDialogBehaviour(units); }
 
     EditorOutcome Ok() override;
+
+    TypedFields Typed() const;
+    // Shows what another dialog of the point had typed; the alarm state and tag only where
+    // this dialog has them.
+    void Carry(const TypedFields& typed);
 
     // Set when OK moved a change the bytes alone may not show (the analog calibration), so
     // that the points window counts the edit as a change.

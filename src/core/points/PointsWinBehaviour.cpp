@@ -54,6 +54,14 @@ std::optional<PointDialogKind> DialogKindOf(std::uint8_t t) {
     return std::nullopt;
 }
 
+PointDialogEnd EndOf(const AlarmDialogBehaviour& dialog) {
+    PointDialogEnd end{dialog.result(), dialog.changeReported(), std::nullopt};
+    if (end.result == PointDialogResult::Reassign) {
+        end.typed = dialog.Typed();
+    }
+    return end;
+}
+
 PointsWinBehaviour::PointsWinBehaviour(Workspace& ws, Prompter& prompter,
                                        PointsDialogRunner& runner, CommandFlags* flags)
     : ws_(ws), prompter_(prompter), runner_(runner), flags_(flags), working_(CopyPoints(ws.image)) {
@@ -127,7 +135,7 @@ void PointsWinBehaviour::HandleKey(PointsKey key) {
     }
 }
 
-bool PointsWinBehaviour::chooseSource(PointRecord& copy) {
+bool PointsWinBehaviour::chooseSource(PointRecord& copy, std::size_t index) {
     const PointRecord before = copy;
     SelectCardDialogBehaviour cards(RefOf(copy), ws_.image);
     runner_.run(cards);
@@ -135,7 +143,8 @@ bool PointsWinBehaviour::chooseSource(PointRecord& copy) {
         return false;
     }
     PointRecord second = copy;
-    SelectPortDialogBehaviour ports(RefOf(second), ws_.image, cards.card(), prompter_);
+    SelectPortDialogBehaviour ports(RefOf(second), ws_.image, cards.card(), prompter_,
+                                    PortUsers{working_, index});
     runner_.run(ports);
     if (!ports.portChosen()) {
         copy = before;
@@ -166,7 +175,7 @@ bool PointsWinBehaviour::editPoint(std::size_t index) {
         w.set(point::slot, 0);
         w.set(point::port, 0);
         w.set(point::disabled, 1);
-        const bool chosen = chooseSource(work);
+        const bool chosen = chooseSource(work, index);
         const ConstRecordRef b = RefOf(backup);
         if (!chosen || (w.get(point::slot) == b.get(point::slot) &&
                         w.get(point::port) == b.get(point::port))) {
@@ -178,6 +187,7 @@ bool PointsWinBehaviour::editPoint(std::size_t index) {
     if (w.get(point::pointType) == type::CommWatch) {
         return false;
     }
+    std::optional<TypedFields> typed;
     for (;;) {
         auto kind = DialogKindOf(w.get(point::pointType));
         if (!kind) {
@@ -186,7 +196,7 @@ bool PointsWinBehaviour::editPoint(std::size_t index) {
             w.set(point::pointType, type::NoDialog);
             kind = PointDialogKind::Digital;
         }
-        const PointDialogEnd end = runner_.run(*kind, w, index);
+        const PointDialogEnd end = runner_.run(*kind, w, index, typed ? &*typed : nullptr);
         const std::uint8_t t = w.get(point::pointType);
         if (end.result == PointDialogResult::Reassign &&
             (t == type::ForwardPower || t == type::ReflectedPower || t == type::Temperature)) {
@@ -196,6 +206,7 @@ bool PointsWinBehaviour::editPoint(std::size_t index) {
             applyTypeDefaults(w, t, portArgument, image);
             rec = work;
             rebuild();
+            typed = end.typed;
             continue;
         }
         if (end.result == PointDialogResult::Accepted ||
@@ -218,7 +229,7 @@ void PointsWinBehaviour::ChangeLine() {
     const std::size_t index = selected_;
     const PointRecord before = working_[index];
     PointRecord copy = before;
-    const bool chosen = chooseSource(copy);
+    const bool chosen = chooseSource(copy, index);
     const ConstRecordRef c = RefOf(std::as_const(copy));
     const ConstRecordRef b = RefOf(before);
     if (!chosen) {

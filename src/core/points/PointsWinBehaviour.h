@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "database/DataFiles.h"
 #include "platform/Prompter.h"
+#include "points/AlarmDialogBehaviour.h"
 #include "points/PointDialogBehaviour.h"
 #include "points/PointsListing.h"
 #include "points/SelectSourceDialogs.h"
@@ -25,10 +27,19 @@ enum class PointDialogKind { Digital, Analog, Total, Interval, Output };
 
 // How a point dialog ended.
 struct PointDialogEnd {
+    PointDialogEnd() = default;
+    PointDialogEnd(PointDialogResult r, bool reported, std::optional<TypedFields> t = std::nullopt)
+        : result(r), changeReported(reported), typed(std::move(t)) {}
+
     PointDialogResult result = PointDialogResult::Abandoned;
     // The dialog moved a change the bytes alone may not show (the analog calibration).
     bool changeReported = false;
+    // Ended for reassigning: what its fields held, for the dialog that opens next.
+    std::optional<TypedFields> typed;
 };
+
+// How an alarm dialog ended, with its typed fields when it ended for reassigning.
+PointDialogEnd EndOf(const AlarmDialogBehaviour& dialog);
 
 // Runs the points window's dialogs modally. Each returns once the dialog has closed through
 // its own OK or Cancel.
@@ -37,8 +48,11 @@ class PointsDialogRunner {
     virtual ~PointsDialogRunner() = default;
     virtual void run(SelectCardDialogBehaviour& dialog) = 0;
     virtual void run(SelectPortDialogBehaviour& dialog) = 0;
-    // Opens the dialog of the kind on the working record of point pointIndex.
-    virtual PointDialogEnd run(PointDialogKind kind, RecordRef working, std::size_t pointIndex) = 0;
+    // Opens the dialog of the kind on the working record of point pointIndex; typed, when
+    // given, is what the dialog before it held (it ended for reassigning) and is shown instead
+    // of the record's name, enabled state, group, alarm state and tag.
+    virtual PointDialogEnd run(PointDialogKind kind, RecordRef working, std::size_t pointIndex,
+                               const TypedFields* typed) = 0;
 };
 
 enum class PointsKey { Enter, Up, Down, PadMinus, PadPlus, PageUp, PageDown };
@@ -92,8 +106,8 @@ class PointsWinBehaviour {
   private:
     void rebuild();
     void keepSelectionInView();
-    // Card, then port, on copy; true when a source was chosen.
-    bool chooseSource(PointRecord& copy);
+    // Card, then port, on copy of point index; true when a source was chosen.
+    bool chooseSource(PointRecord& copy, std::size_t index);
     bool editPoint(std::size_t index);
     void close();
 

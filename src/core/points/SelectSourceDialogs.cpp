@@ -5,6 +5,7 @@
 #include "hardware/CardTypes.h"
 #include "hardware/Ports.h"
 #include "points/PointDefaults.h"
+#include "points/PointSources.h"
 #include "points/PointTypes.h"
 
 namespace vyl::points {
@@ -71,18 +72,19 @@ SelectCardDialogBehaviour::SelectCardDialogBehaviour(RecordRef copy, const Confi
     slots_.push_back(0);
 
     const std::uint8_t slot = copy.get(point::slot);
-    const int none = static_cast<int>(items_.size()) - 1;
-    selection = none;
+    const int modbus = static_cast<int>(items_.size()) - 2;
+    // Entries 1 to modbus - 1 are the fitted slots.
+    selection = modbus > 1 ? 1 : 0;
     if (slot == kProcessorSlot) {
         selection = 0;
     } else if (slot == 0) {
-        selection = none;
+        return;
     } else if (IsModbus(copy.get(point::pointType))) {
-        selection = none - 1;
+        selection = modbus;
     } else {
-        for (std::size_t i = 1; i + 2 < slots_.size(); ++i) {
-            if (slots_[i] == slot) {
-                selection = static_cast<int>(i);
+        for (int i = 1; i < modbus; ++i) {
+            if (slots_[static_cast<std::size_t>(i)] == slot) {
+                selection = i;
             }
         }
     }
@@ -120,7 +122,8 @@ EditorOutcome SelectCardDialogBehaviour::Cancel() {
 // ---- Port selection ----
 
 SelectPortDialogBehaviour::SelectPortDialogBehaviour(RecordRef copy, const ConfigImage& image,
-                                                     std::uint8_t cardKind, Prompter& prompter)
+                                                     std::uint8_t cardKind, Prompter& prompter,
+                                                     PortUsers users)
     : copy_(copy), image_(image), card_(cardKind), prompter_(prompter) {
     const std::uint8_t slot = copy.get(point::slot);
     switch (card_) {
@@ -142,6 +145,8 @@ SelectPortDialogBehaviour::SelectPortDialogBehaviour(RecordRef copy, const Confi
     }
 
     items_.emplace_back(kNone);
+    // Whether choosing an entry can succeed: a VSWR reading needs inputs that pair.
+    std::vector<bool> usable(1, false);
     switch (card_) {
         case card::DigitalInput:
             for (std::size_t p = 0; p < 16; ++p) {
@@ -165,10 +170,12 @@ SelectPortDialogBehaviour::SelectPortDialogBehaviour(RecordRef copy, const Confi
             }
             for (std::size_t k = 0; k < hardware::kVswrReadings; ++k) {
                 const std::size_t n = hardware::kRfPowerInputs + k + 1;
-                const bool usable =
+                const bool pairs =
                     slot >= 1 && slot <= 15 && hardware::vswrPairUsable(image, slot - 1u, k);
                 items_.push_back("Input " + std::to_string(n) + (n < 10 ? "    " : "  ") +
-                                 (usable ? "VSWR" : "disabled"));
+                                 (pairs ? "VSWR" : "disabled"));
+                usable.resize(items_.size(), true);
+                usable.back() = pairs;
             }
             break;
         case card::OpenCollectorOutput:
@@ -192,17 +199,48 @@ SelectPortDialogBehaviour::SelectPortDialogBehaviour(RecordRef copy, const Confi
             break;
     }
 
+    usable.resize(items_.size(), true);
+    users_.assign(items_.size(), {});
+
     if (card_ == card::ModbusRegister) {
         const std::uint8_t t = copy.get(point::pointType);
-        selection = 0;
+        selection = 1;
         for (std::size_t i = 0; i < kRegisterTypes.size(); ++i) {
             if (kRegisterTypes[i] == t) {
                 selection = static_cast<int>(i) + 1;
             }
         }
-    } else {
-        const std::size_t entry = std::size_t{copy.get(point::port)} + 1;
-        selection = entry < items_.size() ? static_cast<int>(entry) : 0;
+        return;
+    }
+
+    for (std::size_t i = 0; i < users.points.size(); ++i) {
+        const auto source =
+            i == users.self ? std::nullopt : HardwareSourceOf(RefOf(users.points[i]), image);
+        if (source && source->slot == slot && std::size_t{source->port} + 1 < items_.size()) {
+            users_[std::size_t{source->port} + 1].push_back(i);
+        }
+    }
+    for (std::size_t e = 1; e < items_.size(); ++e) {
+        if (!users_[e].empty()) {
+            items_[e] += "  - used by " + PointNumbers(users_[e]);
+        }
+    }
+
+    if (users.self < users.points.size()) {
+        const ConstRecordRef own = RefOf(users.points[users.self]);
+        const std::size_t entry = std::size_t{own.get(point::port)} + 1;
+        if (own.get(point::pointType) != type::Unused && own.get(point::slot) == slot &&
+            entry < items_.size()) {
+            selection = static_cast<int>(entry);
+            return;
+        }
+    }
+    selection = 0;
+    for (std::size_t e = 1; e < items_.size(); ++e) {
+        if (users_[e].empty() && usable[e]) {
+            selection = static_cast<int>(e);
+            return;
+        }
     }
 }
 

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "database/ConfigImage.h"
 #include "platform/Prompter.h"
+#include "points/PointsListing.h"
 #include "shell/EditorOutcome.h"
 
 namespace vyl::points {
@@ -23,7 +25,9 @@ class SelectCardDialogBehaviour {
 
     // "CPU", a "Slot n   Name" entry per fitted slot 1-15, "Modbus Register", "None".
     const std::vector<std::string>& Items() const { return items_; }
-    // The chosen entry; opens on the point's current source.
+    // The chosen entry. It opens on the point's own card; a point without one (or whose card
+    // is gone) opens on the first fitted slot, or "CPU" when no slot holds a card, so that a
+    // Return does not detach the point or pick what it did not have.
     int selection = 0;
 
     // Writes the choice into the copy: "None" detaches it; any other entry sets its slot.
@@ -46,6 +50,13 @@ class SelectCardDialogBehaviour {
     bool closed_ = false;
 };
 
+// Who else uses the ports of a card: the points window's working records, and the index of
+// the point being attached, whose record is its source before this choice.
+struct PortUsers {
+    std::span<const PointRecord> points;
+    std::size_t self = kPointCount;
+};
+
 class SelectPortDialogBehaviour {
   public:
     static constexpr std::string_view kTitle = "PORT SELECTION";
@@ -58,15 +69,21 @@ class SelectPortDialogBehaviour {
 
     // copy: the record after the card choice (slot set); card: the card kind of that slot.
     SelectPortDialogBehaviour(RecordRef copy, const ConfigImage& image, std::uint8_t card,
-                              Prompter& prompter);
+                              Prompter& prompter, PortUsers users = {});
 
     // "SLOT 3 - DIGITAL INPUT CARD", "CPU CARD " or "MODBUS REGISTER".
     const std::string& Caption() const { return caption_; }
     // "Register Type" for registers, "Port" otherwise.
     std::string_view ListLabel() const;
-    // "None", then one entry per port or register kind.
+    // "None", then one entry per port or register kind. A port that other points use says
+    // so after its text ("Input 5   Digital  - used by Point 7").
     const std::vector<std::string>& Items() const { return items_; }
+    // Opens on the point's own port when it is on this card already; otherwise on the first
+    // port no other point uses (and, for a VSWR reading, whose inputs pair), or "None" when
+    // there is none. A register point opens on its own kind, any other point on "Analog".
     int selection = 0;
+    // The other points on each entry's port (point indices); empty for "None" and registers.
+    const std::vector<std::vector<std::size_t>>& Users() const { return users_; }
 
     // Writes port and type into the copy; a VSWR reading whose inputs do not pair is refused.
     EditorOutcome Ok();
@@ -82,6 +99,7 @@ class SelectPortDialogBehaviour {
     Prompter& prompter_;
     std::string caption_;
     std::vector<std::string> items_;
+    std::vector<std::vector<std::size_t>> users_;
     bool portChosen_ = false;
     bool closed_ = false;
 };

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "directories/DigitCoding.h"
 #include "directories/Directory.h"
+#include "points/PointDefaults.h"
+#include "points/PointSources.h"
 
 namespace vyl::reports {
 
@@ -101,6 +104,28 @@ void groupChecks(const ConfigImage& image, const Emit& emit) {
     }
 }
 
+// A port of a card or of the processor serves one point: two enabled points on one are
+// named, the later one with the first that uses the port.
+void sharedSourceChecks(const ConfigImage& image, const Emit& emit) {
+    std::array<std::optional<std::size_t>, kSlotCount * kPortsPerSlot> firstUser{};
+    for (std::size_t p = 0; p < kPointCount; ++p) {
+        const auto pt = image.point(p);
+        const auto source = pointEnabled(pt) ? points::HardwareSourceOf(pt, image) : std::nullopt;
+        if (!source) {
+            continue;
+        }
+        auto& first = firstUser[(std::size_t{source->slot} - 1) * kPortsPerSlot + source->port];
+        if (!first) {
+            first = p;
+            continue;
+        }
+        const std::uint8_t t = points::derivePointType(image.point(*first), image);
+        emit("Point " + std::to_string(*first + 1) + " and Point " + std::to_string(p + 1) +
+             " share " + points::SourceName(*source) + " (" + std::string(points::SourceKind(t)) +
+             "), which can serve only one point.");
+    }
+}
+
 void pointChecks(const ConfigImage& image, const Emit& emit) {
     bool anyEnabled = false;
     for (std::size_t p = 0; p < kPointCount && !anyEnabled; ++p) {
@@ -115,6 +140,7 @@ void pointChecks(const ConfigImage& image, const Emit& emit) {
             emit("Point " + std::to_string(p + 1) + " does not have a name.");
         }
     }
+    sharedSourceChecks(image, emit);
 }
 
 // A command with its argument as it is stored, and the directory line it is on.

@@ -61,15 +61,26 @@ CardDialog::CardDialog(CardDialogBehaviour& behaviour, QWidget* parent)
     }
     if (behaviour_.Has(Control::InputType) || behaviour_.Has(Control::OutputType)) {
         const bool input = behaviour_.Has(Control::InputType);
-        typeList_ = input ? makeList("typeList", B::kInputTypes, this)
-                          : makeList("typeList", B::kOutputTypes, this);
+        typeList_ = input ? new ChoiceList("typeList", B::kInputTypes, this)
+                          : new ChoiceList("typeList", B::kOutputTypes, this);
         auto* row = new QHBoxLayout;
         auto* l = new QLabel(input ? "C&hange Input Type" : "C&hange Output Type", this);
         l->setBuddy(typeList_);
         row->addWidget(l);
         row->addWidget(typeList_, 1);
         layout_->addLayout(row);
-        connect(typeList_, &QComboBox::activated, this, &CardDialog::typeChosen);
+        connect(typeList_, &ChoiceList::picked, this, &CardDialog::typeChosen);
+        connect(typeList_, &ChoiceList::browsed, this,
+                [this](int index) { behaviour_.BrowseType(index); });
+        typeList_->setCommitHandler([this] {
+            const bool waiting = behaviour_.TypePending();
+            if (behaviour_.CommitType()) {
+                endForNewType();
+            } else {
+                typeList_->setCurrentIndex(behaviour_.typeIndex);
+            }
+            return waiting;
+        });
     }
     if (behaviour_.Has(Control::Debounce)) {
         debounce_ = addTime("debounce", "&Debounce", "msec", "sec");
@@ -306,11 +317,14 @@ void CardDialog::sensorChosen(int sensor) {
 
 void CardDialog::typeChosen(int index) {
     if (behaviour_.ChangeType(index)) {
-        // Over: the card window opens the dialog of the new type.
-        QDialog::reject();
+        endForNewType();
         return;
     }
     typeList_->setCurrentIndex(behaviour_.typeIndex);
+}
+
+void CardDialog::endForNewType() {
+    QDialog::reject();
 }
 
 void CardDialog::act(const EditorOutcome& outcome, bool accepted) {
@@ -328,6 +342,12 @@ void CardDialog::act(const EditorOutcome& outcome, bool accepted) {
         case CardDialogBehaviour::AudioTimerField:
             focusField(audioTimer_);
             break;
+        case CardDialogBehaviour::TypeField:
+            if (typeList_ != nullptr) {
+                typeList_->setCurrentIndex(behaviour_.typeIndex);
+                typeList_->setFocus(Qt::OtherFocusReason);
+            }
+            break;
         default:
             break;
     }
@@ -335,7 +355,12 @@ void CardDialog::act(const EditorOutcome& outcome, bool accepted) {
 
 void CardDialog::accept() {
     readFields();
-    act(behaviour_.Ok(), true);
+    const EditorOutcome outcome = behaviour_.Ok();
+    if (behaviour_.TypeChanged()) {
+        endForNewType();
+        return;
+    }
+    act(outcome, true);
 }
 
 void CardDialog::reject() {

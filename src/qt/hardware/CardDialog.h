@@ -6,6 +6,7 @@
 #include <array>
 
 #include "hardware/CardDialogBehaviour.h"
+#include "shell/ChoiceList.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,7 +23,7 @@ class CardDialog : public QDialog {
     explicit CardDialog(hardware::CardDialogBehaviour& behaviour, QWidget* parent = nullptr);
 
     hardware::CardDialogBehaviour& behaviour() { return behaviour_; }
-    QComboBox* typeList() const { return typeList_; }
+    ChoiceList* typeList() const { return typeList_; }
     QLineEdit* debounceField() const { return debounce_.edit; }
     QLineEdit* timerField() const { return timer_.edit; }
     QLineEdit* audioTimerField() const { return audioTimer_; }
@@ -41,6 +42,8 @@ class CardDialog : public QDialog {
                         const QString& secText);
     QButtonGroup* addRadios(const char* name, const QString& title, const QStringList& texts);
     void typeChosen(int index);
+    // Ends the dialog after a confirmed type change: the card window opens the new type's.
+    void endForNewType();
     void sensorChosen(int sensor);
     void showFields();
     void readFields();
@@ -48,7 +51,7 @@ class CardDialog : public QDialog {
 
     hardware::CardDialogBehaviour& behaviour_;
     QVBoxLayout* layout_;
-    QComboBox* typeList_ = nullptr;
+    ChoiceList* typeList_ = nullptr;
     TimeWidgets debounce_;
     TimeWidgets timer_;
     QButtonGroup* normalState_ = nullptr;

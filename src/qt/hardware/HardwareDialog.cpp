@@ -33,7 +33,7 @@ HardwareDialog::HardwareDialog(Workspace& ws, Prompter& prompter, std::size_t ch
     auto* grid = new QGridLayout;
     for (std::size_t pos = 0; pos < hardware::kSlotsPerChassis; ++pos) {
         const int row = int(pos);
-        auto* list = makeList("slotList", hardware::kSlotChoiceNames, this);
+        auto* list = new ChoiceList("slotList", hardware::kSlotChoiceNames, this);
         list->setObjectName(QString("slotList%1").arg(pos));
         list->setCurrentIndex(int(behaviour_.SlotChoice(pos)));
         auto* rowLabel = new QLabel(rowText(behaviour_.RowLabel(pos)), this);
@@ -46,8 +46,18 @@ HardwareDialog::HardwareDialog(Workspace& ws, Prompter& prompter, std::size_t ch
         grid->addWidget(button, row, 2);
         lists_[pos] = list;
         buttons_[pos] = button;
-        connect(list, &QComboBox::activated, this,
+        connect(list, &ChoiceList::picked, this,
                 [this, pos](int choice) { cardTypeChosen(pos, choice); });
+        connect(list, &ChoiceList::browsed, this, [this, pos](int choice) {
+            behaviour_.BrowseCardType(pos, static_cast<std::size_t>(std::max(choice, 0)));
+            showChoices();
+        });
+        list->setCommitHandler([this, pos] {
+            const bool waiting = behaviour_.CardTypePending(pos);
+            behaviour_.CommitCardType(pos);
+            showChoices();
+            return waiting;
+        });
         connect(button, &QPushButton::clicked, this, [this, pos] { openCard(pos); });
     }
 
@@ -61,8 +71,9 @@ HardwareDialog::HardwareDialog(Workspace& ws, Prompter& prompter, std::size_t ch
     }
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     usePlainTexts(box);
-    box->button(QDialogButtonBox::Ok)->setObjectName("ok");
-    box->button(QDialogButtonBox::Ok)->setDefault(true);
+    ok_ = box->button(QDialogButtonBox::Ok);
+    ok_->setObjectName("ok");
+    ok_->setDefault(true);
     box->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     connect(box, &QDialogButtonBox::accepted, this, &HardwareDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &HardwareDialog::reject);
@@ -75,27 +86,33 @@ HardwareDialog::HardwareDialog(Workspace& ws, Prompter& prompter, std::size_t ch
 
 void HardwareDialog::cardTypeChosen(std::size_t position, int choice) {
     behaviour_.ChangeCardType(position, static_cast<std::size_t>(std::max(choice, 0)));
-    lists_[position]->setCurrentIndex(int(behaviour_.SlotChoice(position)));
+    showChoices();
+}
+
+void HardwareDialog::showChoices() {
+    for (std::size_t pos = 0; pos < lists_.size(); ++pos) {
+        lists_[pos]->setCurrentIndex(int(behaviour_.SlotChoice(pos)));
+    }
 }
 
 void HardwareDialog::openCard(std::size_t position) {
-    showCardWindow(buttons_[position], [this, position](hardware::PortDialogRunner& runner) {
+    showCardWindow([this, position](hardware::PortDialogRunner& runner) {
         return behaviour_.OpenCard(position, runner);
     });
 }
 
 void HardwareDialog::openProcessor() {
-    showCardWindow(processor_, [this](hardware::PortDialogRunner& runner) {
-        return behaviour_.OpenProcessor(runner);
-    });
+    showCardWindow(
+        [this](hardware::PortDialogRunner& runner) { return behaviour_.OpenProcessor(runner); });
 }
 
-void HardwareDialog::showCardWindow(QPushButton* opener,
-                                    const HardwareWin::BehaviourFactory& make) {
+void HardwareDialog::showCardWindow(const HardwareWin::BehaviourFactory& make) {
     if (!cardWindow_.isNull()) {
         return;
     }
     auto* win = new HardwareWin(make, this);
+    // Opening a card settles a card its row's list was moved to.
+    showChoices();
     if (win->behaviour() == nullptr) {
         delete win;
         return;
@@ -104,20 +121,39 @@ void HardwareDialog::showCardWindow(QPushButton* opener,
         win->setPortDialogHook(hook_);
     }
     cardWindow_ = win;
-    connect(win, &HardwareWin::closed, this, [this, opener = QPointer<QPushButton>(opener)] {
+    connect(win, &HardwareWin::closed, this, [this] {
         refreshButtons();
         activateWindow();
-        // The keyboard goes back to the button that opened the card.
-        if (opener != nullptr && opener->isEnabled()) {
-            opener->setFocus(Qt::OtherFocusReason);
-        } else {
-            setFocus();
-        }
+        focusAfterCardWindow();
     });
     refreshButtons();
     win->show();
     win->activateWindow();
     win->setFocus();
+}
+
+void HardwareDialog::focusAfterCardWindow() {
+    using Focus = hardware::HardwareDialogBehaviour::Focus;
+    const Focus focus = behaviour_.FocusAfterCardWindow();
+    QWidget* target = ok_;
+    switch (focus.kind) {
+        case Focus::CardList:
+            target = lists_.at(focus.position);
+            break;
+        case Focus::SlotButton:
+            target = buttons_.at(focus.position);
+            break;
+        case Focus::Processor:
+            target = processor_;
+            break;
+        case Focus::OkButton:
+            break;
+    }
+    if (target != nullptr && target->isEnabled()) {
+        target->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus();
+    }
 }
 
 void HardwareDialog::refreshButtons() {
@@ -141,8 +177,15 @@ bool HardwareDialog::closeCardWindow() {
 }
 
 void HardwareDialog::accept() {
-    if (closeCardWindow() && behaviour_.Ok().close) {
+    if (!closeCardWindow()) {
+        return;
+    }
+    const EditorOutcome outcome = behaviour_.Ok();
+    showChoices();
+    if (outcome.close) {
         QDialog::accept();
+    } else if (outcome.focusField >= 0 && outcome.focusField < int(lists_.size())) {
+        lists_[std::size_t(outcome.focusField)]->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -8,8 +8,10 @@
 
 #include "hardware/HardwareDialogBehaviour.h"
 #include "hardware/HardwareWin.h"
+#include "shell/ChoiceList.h"
 
 class QComboBox;
+class QDialogButtonBox;
 class QPushButton;
 
 namespace vyl::qt {
@@ -21,7 +23,7 @@ class HardwareDialog : public QDialog {
                    QWidget* parent = nullptr);
 
     hardware::HardwareDialogBehaviour& behaviour() { return behaviour_; }
-    QComboBox* slotList(std::size_t position) const { return lists_.at(position); }
+    ChoiceList* slotList(std::size_t position) const { return lists_.at(position); }
     QPushButton* slotButton(std::size_t position) const { return buttons_.at(position); }
     // Null on the expanders.
     QPushButton* processorButton() const { return processor_; }
@@ -38,16 +40,19 @@ class HardwareDialog : public QDialog {
 
   private:
     void cardTypeChosen(std::size_t position, int choice);
-    // opener: the button the keyboard goes back to when the card window closes.
-    void showCardWindow(QPushButton* opener, const HardwareWin::BehaviourFactory& make);
+    // The lists show what the behaviour's rows show.
+    void showChoices();
+    void showCardWindow(const HardwareWin::BehaviourFactory& make);
+    void focusAfterCardWindow();
     void refreshButtons();
     // A card window still open closes (as cancelled) first; false when it stays open.
     bool closeCardWindow();
 
     hardware::HardwareDialogBehaviour behaviour_;
-    std::array<QComboBox*, hardware::kSlotsPerChassis> lists_{};
+    std::array<ChoiceList*, hardware::kSlotsPerChassis> lists_{};
     std::array<QPushButton*, hardware::kSlotsPerChassis> buttons_{};
     QPushButton* processor_ = nullptr;
+    QPushButton* ok_ = nullptr;
     QPointer<HardwareWin> cardWindow_;
     HardwareWin::PortDialogHook hook_;
 };

@@ -120,6 +120,8 @@ Answer QtPrompter::show(const Message& m) {
     const QString title = m.title.empty() ? QStringLiteral(" ") : QString::fromStdString(m.title);
     QMessageBox box(qtIcon(m.icon), title, QString::fromStdString(m.text), buttons, parent);
     box.setObjectName("messageBox");
+    // Texts can carry names read from a data file: never taken as markup.
+    box.setTextFormat(Qt::PlainText);
     if (m.buttons == Buttons::YesNo) {
         box.setEscapeButton(QMessageBox::No);
     }

@@ -14,6 +14,7 @@
 #include "points/UnitDialog.h"
 #include "settings/FieldWidgets.h"
 #include "shell/PlainButtons.h"
+#include "shell/SubDialogFocus.h"
 
 namespace vyl::qt {
 
@@ -96,9 +97,10 @@ void AlarmDialog::finish() {
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     usePlainTexts(buttons);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setObjectName("ok");
     // Enter on a focused button (Units, Calibrate) runs it; elsewhere Enter means OK.
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    ok_->setDefault(true);
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &AlarmDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &AlarmDialog::reject);
@@ -126,6 +128,11 @@ void AlarmDialog::showFields() {
     }
     showUnitsLine();
     showOwnFields();
+}
+
+void AlarmDialog::carry(const points::TypedFields& typed) {
+    behaviour_->Carry(typed);
+    showFields();
 }
 
 void AlarmDialog::readFields() {
@@ -171,6 +178,9 @@ void AlarmDialog::openUnits() {
     auto* dialog = new UnitDialog(behaviour_->Units(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, &AlarmDialog::showUnitsLine);
+    connect(dialog, &QDialog::finished, this, [this](int result) {
+        focusAfterSubDialog(findChild<QPushButton*>("units"), ok_, result == QDialog::Accepted);
+    });
     dialog->open();
 }
 

@@ -29,11 +29,15 @@ class AlarmDialog : public QDialog {
 
     void accept() override;
     void reject() override;
+    // Shows what the dialog before this one of the same point held (it ended for
+    // reassigning), in place of the record's fields.
+    void carry(const points::TypedFields& typed);
 
   protected:
     AlarmDialog(std::unique_ptr<points::AlarmDialogBehaviour> behaviour, QWidget* parent);
 
     QGridLayout* form() { return form_; }
+    QPushButton* okButton() const { return ok_; }
     // Adds a labelled row to the form.
     void addRow(const QString& label, QWidget* field);
     void finish();
@@ -44,9 +48,11 @@ class AlarmDialog : public QDialog {
     virtual void readOwnFields() {}
     virtual void focusOwnField(int /*field*/) {}
 
+    // The widgets into the behaviour's fields.
+    void readFields();
+
   private:
     void showFields();
-    void readFields();
     void act(const EditorOutcome& outcome);
     void openUnits();
 
@@ -59,6 +65,7 @@ class AlarmDialog : public QDialog {
     QRadioButton* latched_ = nullptr;
     QLineEdit* dtmfTag_ = nullptr;
     QLabel* unitsLine_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 // Ends a point dialog the way its behaviour ended it.

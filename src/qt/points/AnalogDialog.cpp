@@ -7,6 +7,7 @@
 #include "points/CalibDialog.h"
 #include "points/ModbusCalibDialog.h"
 #include "settings/FieldWidgets.h"
+#include "shell/SubDialogFocus.h"
 
 namespace vyl::qt {
 
@@ -54,18 +55,18 @@ void AnalogDialog::calibrate() {
         dialog = new CalibDialog(b.workingEntry(), b.privateCopy(), ws_, files_, prompter_, this);
     }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this] {
+    connect(dialog, &QDialog::finished, this, [this](int result) {
         analog().CalibrationEnded();
         showSetpointLine();
-        // The keyboard goes back to the button that opened the calibration.
-        if (auto* button = findChild<QPushButton*>("calibrate")) {
-            button->setFocus(Qt::OtherFocusReason);
-        }
+        focusAfterSubDialog(findChild<QPushButton*>("calibrate"), okButton(),
+                            result == QDialog::Accepted);
     });
     dialog->open();
 }
 
 void AnalogDialog::change() {
+    // What was typed goes with the point into the dialog of its other kind.
+    readFields();
     if (analog().Change().close) {
         endPointDialog(*this, analog().result());
     }

@@ -343,15 +343,18 @@ void PointsWin::run(points::SelectPortDialogBehaviour& dialog) {
 }
 
 points::PointDialogEnd PointsWin::run(points::PointDialogKind kind, RecordRef working,
-                                      std::size_t pointIndex) {
+                                      std::size_t pointIndex, const points::TypedFields* typed) {
     if (pointHook_) {
         return pointHook_(kind, working, pointIndex);
     }
     using points::PointDialogKind;
-    auto ended = [this](AlarmDialog& view) {
+    auto ended = [this, typed](AlarmDialog& view) {
+        if (typed != nullptr) {
+            view.carry(*typed);
+        }
         centreOnShow(&view, this);
         view.exec();
-        return points::PointDialogEnd{view.behaviour().result(), view.behaviour().changeReported()};
+        return points::EndOf(view.behaviour());
     };
     switch (kind) {
         case PointDialogKind::Digital: {

@@ -57,7 +57,7 @@ class PointsWin : public QWidget, private points::PointsDialogRunner {
     void run(points::SelectCardDialogBehaviour& dialog) override;
     void run(points::SelectPortDialogBehaviour& dialog) override;
     points::PointDialogEnd run(points::PointDialogKind kind, RecordRef working,
-                               std::size_t pointIndex) override;
+                               std::size_t pointIndex, const points::TypedFields* typed) override;
 
     // Runs an action of the behaviour and repaints what it changed.
     void act(const std::function<void()>& action);

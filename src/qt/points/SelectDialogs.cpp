@@ -4,7 +4,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "points/AlarmDialog.h"
@@ -51,16 +50,6 @@ SelectCardDialog::SelectCardDialog(points::SelectCardDialogBehaviour& behaviour,
     addButtons(*this, layout);
     fitCaption(*this);
     list_->setFocus(Qt::OtherFocusReason);
-}
-
-void SelectCardDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The list opens dropped down.
-    QTimer::singleShot(0, list_, [list = list_] {
-        if (list->isVisible()) {
-            list->showPopup();
-        }
-    });
 }
 
 void SelectCardDialog::accept() {

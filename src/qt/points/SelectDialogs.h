@@ -19,9 +19,6 @@ class SelectCardDialog : public QDialog {
     void accept() override;
     void reject() override;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
   private:
     points::SelectCardDialogBehaviour& behaviour_;
     QComboBox* list_;

@@ -14,6 +14,7 @@
 #include "settings/PLCDialog.h"
 #include "settings/ShiftDialog.h"
 #include "shell/PlainButtons.h"
+#include "shell/SubDialogFocus.h"
 
 namespace vyl::qt {
 
@@ -236,14 +237,19 @@ void GeneralDialog::reject() {
 }
 
 void GeneralDialog::openShifts() {
-    auto* dialog = new ShiftDialog(behaviour_.Shifts(), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    openSubDialog(new ShiftDialog(behaviour_.Shifts(), this), "shifts");
 }
 
 void GeneralDialog::openDataPort() {
-    auto* dialog = new PLCDialog(behaviour_.DataPort(), this);
+    openSubDialog(new PLCDialog(behaviour_.DataPort(), this), "dataPort");
+}
+
+void GeneralDialog::openSubDialog(QDialog* dialog, const char* opener) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, opener](int result) {
+        focusAfterSubDialog(findChild<QPushButton*>(opener), findChild<QPushButton*>("ok"),
+                            result == QDialog::Accepted);
+    });
     dialog->open();
 }
 

@@ -30,6 +30,8 @@ class GeneralDialog : public QDialog {
     void act(const EditorOutcome& outcome, bool accepted);
     void openShifts();
     void openDataPort();
+    // opener: the object name of the button that opened it.
+    void openSubDialog(QDialog* dialog, const char* opener);
 
     GeneralDialogBehaviour behaviour_;
     QLineEdit* siteName_;

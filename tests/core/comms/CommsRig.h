@@ -64,11 +64,64 @@ class RecordingProgress : public comms::Progress {
     }
 };
 
-struct CommsRig {
-    explicit CommsRig(sim::UnitOptions options = {})
-        : unit(options),
-          line(unit, clock),
-          pgm(ws, {prompter, chooser, files, clock, line, progress}, comms::PortMap::Defaults()) {
+// A port over the virtual line that fails once the unit has sent `afterBytes` bytes. It
+// vanishes (the adapter pulled out: reads and writes fail, and it cannot be opened again), or
+// its connection is lost (a terminal server closed it: nothing goes through and
+// connectionLost() says so until it is opened again, which reconnects).
+class FailingPort : public comms::SerialPort {
+  public:
+    enum class How { Vanishes, ConnectionLost };
+    explicit FailingPort(sim::VirtualLink& line, const Clock* clock = nullptr)
+        : line_(line), clock_(clock) {}
+    std::int64_t afterBytes = -1;
+    How how = How::Vanishes;
+    int opens = 0;
+    // When the failure was first seen (with a clock), -1 before.
+    mutable std::int64_t failedAtMs = -1;
+
+    bool open(const std::string& device, std::string& error) override {
+        if (how == How::ConnectionLost && gone()) {
+            afterBytes = -1;
+            failedAtMs = -1;
+        } else if (gone()) {
+            error = "No such device";
+            return false;
+        }
+        ++opens;
+        return line_.open(device, error);
+    }
+    void close() override { line_.close(); }
+    bool isOpen() const override { return line_.isOpen(); }
+    bool setBaudRate(int baud) override { return !gone() && line_.setBaudRate(baud); }
+    bool write(std::span<const std::uint8_t> bytes, std::int64_t deadlineMs) override {
+        return !gone() && line_.write(bytes, deadlineMs);
+    }
+    comms::ReadResult readByte(std::uint8_t& byte, std::int64_t deadlineMs) override {
+        return gone() ? comms::ReadResult::Error : line_.readByte(byte, deadlineMs);
+    }
+    void purge() override { line_.purge(); }
+    bool connectionLost() const override {
+        return how == How::ConnectionLost && line_.isOpen() && gone();
+    }
+
+  private:
+    bool gone() const {
+        const bool g = afterBytes >= 0 && line_.bytesRead >= afterBytes;
+        if (g && failedAtMs < 0 && clock_ != nullptr) {
+            failedAtMs = clock_->nowMs();
+        }
+        return g;
+    }
+    sim::VirtualLink& line_;
+    const Clock* clock_;
+};
+
+// The Program dialog's operations on a virtual line of their own to a unit held elsewhere.
+struct LineRig {
+    explicit LineRig(sim::Unit& unitOnLine, comms::PortMap ports = comms::PortMap::Defaults())
+        : line(unitOnLine, clock),
+          port(line, &clock),
+          pgm(ws, {prompter, chooser, files, clock, port, progress}, std::move(ports)) {
         progress.clock = &clock;
     }
 
@@ -85,14 +138,28 @@ struct CommsRig {
     }
 
     sim::VirtualClock clock;
-    sim::Unit unit;
     sim::VirtualLink line;
+    // The line as the operations see it: passes everything through until told to fail.
+    FailingPort port;
     ScriptedPrompter prompter;
     ScriptedChooser chooser;
     MemoryFileStore files;
     RecordingProgress progress;
     Workspace ws;
     comms::PgmDialogBehaviour pgm;
+};
+
+// The unit comes first, so that it is made before the line to it and outlives it.
+struct RigUnit {
+    explicit RigUnit(sim::UnitOptions options) : unit(options) {}
+    sim::Unit unit;
+};
+
+// A Program dialog behaviour and the simulated unit it talks to.
+struct CommsRig : RigUnit, LineRig {
+    explicit CommsRig(sim::UnitOptions options = {},
+                      comms::PortMap ports = comms::PortMap::Defaults())
+        : RigUnit(options), LineRig(unit, std::move(ports)) {}
 };
 
 inline sim::UnitOptions withFaults(std::initializer_list<const char*> names, bool high = true,

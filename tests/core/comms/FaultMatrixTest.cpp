@@ -14,47 +14,17 @@
 namespace vyl::test {
 namespace {
 
-// A port that disappears (the adapter pulled out) once the unit has sent `afterBytes` bytes:
-// reads fail, writes fail, and it cannot be opened again.
-class VanishingPort : public comms::SerialPort {
-  public:
-    explicit VanishingPort(sim::VirtualLink& line) : line_(line) {}
-    std::int64_t afterBytes = -1;
-
-    bool open(const std::string& device, std::string& error) override {
-        if (gone()) {
-            error = "No such device";
-            return false;
-        }
-        return line_.open(device, error);
-    }
-    void close() override { line_.close(); }
-    bool isOpen() const override { return line_.isOpen(); }
-    bool setBaudRate(int baud) override { return !gone() && line_.setBaudRate(baud); }
-    bool write(std::span<const std::uint8_t> bytes, std::int64_t deadlineMs) override {
-        return !gone() && line_.write(bytes, deadlineMs);
-    }
-    comms::ReadResult readByte(std::uint8_t& byte, std::int64_t deadlineMs) override {
-        return gone() ? comms::ReadResult::Error : line_.readByte(byte, deadlineMs);
-    }
-    void purge() override { line_.purge(); }
-
-  private:
-    bool gone() const { return afterBytes >= 0 && line_.bytesRead >= afterBytes; }
-    sim::VirtualLink& line_;
-};
-
 struct Rig {
-    explicit Rig(sim::UnitOptions options)
+    explicit Rig(sim::UnitOptions options, comms::PortMap ports = comms::PortMap::Defaults())
         : unit(options),
           line(unit, clock),
           port(line),
-          pgm(ws, {prompter, chooser, files, clock, port, progress}, comms::PortMap::Defaults()) {}
+          pgm(ws, {prompter, chooser, files, clock, port, progress}, std::move(ports)) {}
 
     sim::VirtualClock clock;
     sim::Unit unit;
     sim::VirtualLink line;
-    VanishingPort port;
+    FailingPort port;
     ScriptedPrompter prompter;
     ScriptedChooser chooser;
     MemoryFileStore files;
@@ -83,10 +53,18 @@ constexpr std::string_view kReadShort10 =
     "Data transfer from VYL failed - data message short by 10 characters.";
 constexpr std::string_view kReadChecksum =
     "Data transfer from VYL failed - checksum error in received data.";
+constexpr std::string_view kLostAfterThirdPacket =
+    "The connection to 10.0.0.5:2001 was lost after packet 3 of 6 - the VYL may hold part of the "
+    "new database.";
+constexpr std::string_view kLostNothingChanged =
+    "The connection to 10.0.0.5:2001 was lost - nothing was changed.";
+constexpr std::string_view kLost = "The connection to 10.0.0.5:2001 was lost.";
 
 // The rows; the faults are vyl-unit-sim's --fault names, plus "low-only" (the unit answers
 // only at 4,800 baud: the low-speed frame faults run with it), "port-missing" (the port does
-// not open) and "port-vanishes" (it disappears once the unit has sent 20 bytes). Cells, in
+// not open), "port-vanishes" (it disappears once the unit has sent 20 bytes) and
+// "connection-lost" (a network port whose server closes the connection once the unit has
+// sent 35 bytes: after the third packet of a write, during the first of a read). Cells, in
 // order: write, read, record, clear, write voices (a 3-packet file), read voices (the unit
 // holds 3 packets).
 const Row kRows[] = {
@@ -209,6 +187,13 @@ const Row kRows[] = {
       {true, t::VoicesCleared},
       {false, t::WriteFailed},
       {false, t::ReadFailed}}},
+    {"connection-lost",
+     {{false, kLostAfterThirdPacket},
+      {false, kLostNothingChanged},
+      {false, kLost},
+      {true, t::VoicesCleared},
+      {true, t::VoicesTransferred},
+      {false, kLostNothingChanged}}},
 };
 
 // Upper bound on each operation's virtual time, whatever the unit does: the link set-up at
@@ -219,7 +204,8 @@ sim::UnitOptions optionsFor(std::string_view fault) {
     sim::UnitOptions o;
     o.recordMs = 5000;
     std::string name(fault);
-    if (name == "none" || name == "port-missing" || name == "port-vanishes") {
+    if (name == "none" || name == "port-missing" || name == "port-vanishes" ||
+        name == "connection-lost") {
         return o;
     }
     if (name == "low-only" || name == "bad-checksum" || name.starts_with("short=")) {
@@ -241,8 +227,17 @@ struct Cell {
     std::int64_t elapsedMs = 0;
 };
 
+// The list entries as a network port names them, for the fault that only such a port has.
+comms::PortMap portsFor(std::string_view fault) {
+    comms::PortMap ports = comms::PortMap::Defaults();
+    if (fault == "connection-lost") {
+        ports.devices.fill("tcp://10.0.0.5:2001");
+    }
+    return ports;
+}
+
 Cell runCell(std::string_view fault, Op op) {
-    Rig rig(optionsFor(fault));
+    Rig rig(optionsFor(fault), portsFor(fault));
     rig.unit.database = kUnitImage;
     rig.unit.voices = comms::Bytes(3 * comms::kPacketSize, 0x44);
     const comms::Bytes unitVoicesBefore = rig.unit.voices;
@@ -251,6 +246,10 @@ Cell runCell(std::string_view fault, Op op) {
     }
     if (fault == "port-vanishes") {
         rig.port.afterBytes = 20;
+    }
+    if (fault == "connection-lost") {
+        rig.port.how = FailingPort::How::ConnectionLost;
+        rig.port.afterBytes = 35;
     }
     rig.ws.image = patternImage(3);
     rig.ws.dataChanged = true;

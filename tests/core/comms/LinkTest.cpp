@@ -132,6 +132,51 @@ TEST(Link, EndlessOutputEndsTheOperationInBoundedTime) {
     }
 }
 
+// A network port whose server closes the connection mid-operation: the operation ends at
+// once, saying where the transfer stood instead of retrying a unit that cannot hear, and the
+// next operation connects again.
+TEST(Link, ALostConnectionEndsAtOnceAndTheNextOperationConnectsAgain) {
+    struct Case {
+        const char* name;
+        bool write;
+        std::int64_t afterBytes;  // bytes the unit sends before the connection goes
+        std::string status;
+    };
+    const std::string lost = "The connection to 10.0.0.5:2001 was lost";
+    const std::string part = " - the VYL may hold part of the new database.";
+    const Case cases[] = {
+        {"write, once the link stands", true, 7, lost + "."},
+        {"write, awaiting the first packet's acknowledgement", true, 15,
+         lost + " during packet 1 of 6" + part},
+        {"write, after the third packet", true, 35, lost + " after packet 3 of 6" + part},
+        {"read, in the second packet", false, 14 + 4103 + 100, lost + " - nothing was changed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        comms::PortMap ports = comms::PortMap::Defaults();
+        ports.devices.fill("rfc2217://10.0.0.5:2001");
+        CommsRig rig({}, ports);
+        rig.unit.database = patternImage(9);
+        rig.ws.image = patternImage(4);
+        const ConfigImage before = rig.ws.image;
+        rig.port.how = FailingPort::How::ConnectionLost;
+        rig.port.afterBytes = c.afterBytes;
+
+        EXPECT_FALSE(c.write ? rig.pgm.WriteDatabase() : rig.pgm.ReadDatabase());
+        EXPECT_EQ(rig.pgm.programStatus(), c.status);
+        ASSERT_GE(rig.port.failedAtMs, 0);
+        EXPECT_LE(rig.clock.nowMs() - rig.port.failedAtMs, 1);
+        EXPECT_TRUE(rig.progress.with("status:The VYL did not acknowledge").empty());
+        EXPECT_TRUE(rig.progress.with("status:No response").empty());
+        EXPECT_FALSE(rig.progress.has("program:" + std::string(comms::text::WriteFailed)));
+        EXPECT_EQ(rig.ws.image, before);
+
+        EXPECT_TRUE(c.write ? rig.pgm.WriteDatabase() : rig.pgm.ReadDatabase());
+        EXPECT_EQ(rig.port.opens, 2);
+        EXPECT_EQ(c.write ? rig.unit.database : rig.ws.image, c.write ? before : patternImage(9));
+    }
+}
+
 TEST(PortMap, FileEntriesOverrideTheDefaults) {
     auto m = comms::PortMap::Parse(
         "COM 2=/dev/serial/by-id/usb-FTDI\n# comment\ncom5 = /tmp/pty7 \nCOM 9=/x\nCOM 1=\n");

@@ -2,6 +2,7 @@
 
 #include "Fakes.h"
 #include "HardwareTestSupport.h"
+#include "database/DataFiles.h"
 #include "hardware/CardDialogBehaviour.h"
 #include "points/PointTypes.h"
 
@@ -16,11 +17,13 @@ struct CardDialogTest : testing::Test {
     test::ScriptedPrompter prompter;
     CommandFlags flags;
     PortEdit working;
+    PointRemovals removals;
 
     std::unique_ptr<B> Open(std::uint8_t card, std::size_t slotIndex, std::size_t port,
                             const PortEdit& edit) {
         working = edit;
-        return MakeCardDialog({ws, prompter, card, slotIndex, port, &flags}, working);
+        return MakeCardDialog({ws.image, removals, prompter, card, slotIndex, port, &flags},
+                              working);
     }
 };
 
@@ -393,13 +396,17 @@ TEST_F(CardDialogTest, CancelAsksOnlyAboutRealEdits) {
                                     "The debounce interval cannot be greater than 655340 msec."});
 }
 
-TEST_F(CardDialogTest, ChangingTheInputTypeClearsThePortsPointsAtOnce) {
+TEST_F(CardDialogTest, ChangingTheInputTypeNamesThePortsPointsAndNotesThem) {
     using namespace points::type;
     test::PlacePoint(ws.image, 0, 3, 4, Watchdog, "PUMP FAIL");
     test::PlacePoint(ws.image, 1, 3, 5, Digital);
     test::PlacePoint(ws.image, 2, 4, 4, Digital);
     test::PlacePoint(ws.image, 3, 3, 4, Digital);
     const ConfigImage before = ws.image;
+    const Message question{"Warning",
+                           "Changing input type will delete existing settings - Continue?\n"
+                           "2 points use this input: 1 PUMP FAIL, 4 PUMP.",
+                           Icon::Exclamation, Buttons::YesNo};
 
     // No: nothing changes and the list shows the current type again.
     auto d = Open(card::DigitalInput, 2, 4, Port(0xC1, 100, 0x02, 1, 30));
@@ -408,35 +415,94 @@ TEST_F(CardDialogTest, ChangingTheInputTypeClearsThePortsPointsAtOnce) {
     EXPECT_FALSE(d->ChangeType(3));
     EXPECT_EQ(d->typeIndex, 1);
     EXPECT_FALSE(d->TypeChanged());
-    EXPECT_EQ(ws.image, before);
     EXPECT_EQ(working.portMode, 0xC1);
-    EXPECT_EQ(prompter.shown.back(),
-              (Message{"Warning", "Changing input type will delete existing settings - Continue?",
-                       Icon::Exclamation, Buttons::YesNo}));
+    EXPECT_EQ(prompter.shown.back(), question);
+    EXPECT_TRUE(removals.Empty());
 
     // Picking the current type again is no change.
     EXPECT_FALSE(d->ChangeType(1));
 
-    // Yes: the option bits go, the other fields stay, points on slot 3 input 5 are cleared.
+    // Yes: the option bits go, the other fields stay, and the points on slot 3 input 5 are
+    // noted; they stay in the image until the hardware dialog's OK.
     d->debounce.text = "5000";
     prompter.answers = {Answer::Yes};
     EXPECT_TRUE(d->ChangeType(3));
     EXPECT_TRUE(d->TypeChanged());
     EXPECT_EQ(working, Port(0x03, 100, 0x02, 1, 30));
-    EXPECT_FALSE(test::PointIsUsed(ws.image, 0));
-    EXPECT_FALSE(test::PointIsUsed(ws.image, 3));
-    EXPECT_EQ(ws.image.point(0).get(point::name), std::string(16, ' '));
-    EXPECT_TRUE(test::PointIsUsed(ws.image, 1));
-    EXPECT_TRUE(test::PointIsUsed(ws.image, 2));
-    EXPECT_TRUE(ws.dataChanged);
+    EXPECT_EQ(removals.Count(), 2u);
+    EXPECT_TRUE(removals.Noted(0));
+    EXPECT_TRUE(removals.Noted(3));
+    EXPECT_EQ(ws.image, before);
+    EXPECT_FALSE(ws.dataChanged);
 
-    // An output type change asks the same question.
+    // The dialog of the new type asks again without naming points already going.
+    prompter.answers = {Answer::Yes};
+    d = Open(card::DigitalInput, 2, 4, working);
+    EXPECT_TRUE(d->ChangeType(0));
+    EXPECT_EQ(prompter.shown.back().text,
+              "Changing input type will delete existing settings - Continue?");
+    EXPECT_EQ(removals.Count(), 2u);
+
+    // An output type change asks the same question, naming the output's points.
+    test::PlacePoint(ws.image, 9, 1, 2, StandardOutput, "SIREN");
     prompter.answers = {Answer::Yes};
     d = Open(card::RelayOutput, 0, 2, Port(0, 100, 0, 1));
     EXPECT_TRUE(d->ChangeType(1));
     EXPECT_EQ(working.portMode, 1);
     EXPECT_EQ(prompter.shown.back().text,
-              "Changing input type will delete existing settings - Continue?");
+              "Changing input type will delete existing settings - Continue?\n"
+              "1 point uses this output: 10 SIREN.");
+}
+
+// Arrow keys on the closed type list move it without a question; the type the user lands on
+// is asked about once, when the list is left, Enter is pressed on it, or OK is chosen.
+TEST_F(CardDialogTest, ABrowsedTypeIsAskedAboutOnceForTheEntryLandedOn) {
+    auto d = Open(card::DigitalInput, 2, 4, Port(0x00));
+    d->BrowseType(1);
+    d->BrowseType(2);
+    d->BrowseType(3);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(d->TypePending());
+    EXPECT_EQ(working.portMode, 0);
+
+    // No: the list shows the current type again and the dialog goes on.
+    prompter.answers = {Answer::No};
+    EXPECT_FALSE(d->CommitType());
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(d->typeIndex, 0);
+    EXPECT_FALSE(d->TypePending());
+    EXPECT_FALSE(d->CommitType());  // nothing waits: no second question
+    EXPECT_EQ(prompter.shown.size(), 1u);
+
+    // Back to where it started: nothing to ask.
+    d->BrowseType(2);
+    d->BrowseType(0);
+    EXPECT_FALSE(d->TypePending());
+
+    // OK with a type waiting asks for it; No keeps the dialog open on the list.
+    d->BrowseType(2);
+    prompter.answers = {Answer::No};
+    EXPECT_EQ(d->Ok(), EditorOutcome::StayOpen(B::TypeField));
+    EXPECT_EQ(working.portMode, 0);
+    // Yes ends the dialog for the new type's.
+    d->BrowseType(2);
+    prompter.answers = {Answer::Yes};
+    EXPECT_EQ(d->Ok(), EditorOutcome::Close());
+    EXPECT_TRUE(d->TypeChanged());
+    EXPECT_EQ(working.portMode, 2);
+    EXPECT_EQ(prompter.shown.size(), 3u);
+
+    // Cancel drops a waiting type without a question.
+    prompter.shown.clear();
+    d = Open(card::RelayOutput, 0, 1, Port(0x00));
+    d->BrowseType(1);
+    EXPECT_EQ(d->Cancel(), EditorOutcome::Close());
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(working.portMode, 0);
+    // A dialog without a type list has nothing to browse.
+    d = Open(card::AnalogInput, 0, 1, Port(0x00));
+    d->BrowseType(1);
+    EXPECT_FALSE(d->TypePending());
 }
 
 struct RfCase {
@@ -491,6 +557,7 @@ TEST_F(CardDialogTest, RfSensorAndRangeRule) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ws = Workspace{};
+        removals = PointRemovals{};
         prompter.shown.clear();
         if (c.withPoints) {
             // RF input 2 (port index 1) of slot 5 feeds VSWR reading port 10 (index 9).
@@ -507,18 +574,21 @@ TEST_F(CardDialogTest, RfSensorAndRangeRule) {
         if (!c.question.empty()) {
             prompter.answers = {c.answer};
         }
+        const ConfigImage before = ws.image;
         EXPECT_EQ(d->Ok(), c.outcome);
-        EXPECT_EQ(prompter.texts(), c.question.empty()
-                                        ? std::vector<std::string>{}
-                                        : std::vector<std::string>{std::string(c.question)});
+        // The question names the input's points and the VSWR point of the reading it feeds.
+        EXPECT_EQ(prompter.texts(),
+                  c.question.empty()
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{std::string(c.question) +
+                                                 "\n2 points use this input: 11 PUMP, 12 PUMP."});
         EXPECT_EQ(working, c.result);
-        if (c.withPoints) {
-            EXPECT_EQ(test::PointIsUsed(ws.image, 10), !c.cleared);
-            EXPECT_EQ(test::PointIsUsed(ws.image, 11), !c.cleared);
-            EXPECT_TRUE(test::PointIsUsed(ws.image, 12));
-            EXPECT_TRUE(test::PointIsUsed(ws.image, 13));
-        }
-        EXPECT_EQ(ws.dataChanged, c.cleared);
+        EXPECT_EQ(removals.Noted(10), c.cleared);
+        EXPECT_EQ(removals.Noted(11), c.cleared);
+        EXPECT_EQ(removals.Count(), c.cleared ? 2u : 0u);
+        // The image waits for the hardware dialog's OK.
+        EXPECT_EQ(ws.image, before);
+        EXPECT_FALSE(ws.dataChanged);
     }
 }
 

@@ -99,47 +99,154 @@ TEST_F(HardwareDialogTest, EmptySlotGetsACardWithoutAQuestionAndOkMarksTheChange
     EXPECT_TRUE(ws.dataChanged);
 }
 
-TEST_F(HardwareDialogTest, ChangingAFittedCardAsksAndClearsItsPointsAtOnce) {
+TEST_F(HardwareDialogTest, ChangingAFittedCardNamesItsPointsAndRemovesThemOnlyOnOk) {
     using namespace points::type;
     Fit(6, card::DigitalInput, Port(0x81, 200, 1, 0, 70));
-    test::PlacePoint(ws.image, 0, 7, 0, Digital);
-    test::PlacePoint(ws.image, 1, 7, 15, Watchdog);
+    test::PlacePoint(ws.image, 6, 7, 0, Digital, "SIREN");
+    test::PlacePoint(ws.image, 17, 7, 15, Watchdog, "SIREN");
     test::PlacePoint(ws.image, 2, 8, 0, Digital);
     test::PlacePoint(ws.image, 3, 6, 0, Digital);
-    HardwareDialogBehaviour d(ws, prompter, 1);
+    const ConfigImage before = ws.image;
+    const Message question{"Warning",
+                           "Changing the card type will delete existing settings - Continue?\n"
+                           "2 points use this slot: 7 SIREN, 18 SIREN.",
+                           Icon::Exclamation, Buttons::YesNo};
+    {
+        HardwareDialogBehaviour d(ws, prompter, 1);
+        // No: the row shows the current type again and nothing changes.
+        prompter.answers = {Answer::No};
+        EXPECT_FALSE(d.ChangeCardType(1, 5));
+        EXPECT_EQ(prompter.shown, std::vector<Message>{question});
+        EXPECT_EQ(d.SlotChoice(1), 1u);
+        EXPECT_TRUE(d.Removals().Empty());
+        EXPECT_EQ(d.Copy().slotPorts(6)[0], Port(0x81, 200, 1, 0, 70));
 
-    // No: the row shows the current type again and nothing changes.
-    prompter.answers = {Answer::No};
-    EXPECT_FALSE(d.ChangeCardType(1, 5));
-    EXPECT_EQ(prompter.shown, std::vector<Message>{kCardTypeWarning});
-    EXPECT_EQ(d.SlotChoice(1), 1u);
-    EXPECT_TRUE(test::PointIsUsed(ws.image, 0));
-    EXPECT_EQ(d.Copy().slotPorts(6)[0], Port(0x81, 200, 1, 0, 70));
+        // Yes: new card, reset ports, and the slot's points noted; the image waits for OK.
+        prompter.answers = {Answer::Yes};
+        EXPECT_TRUE(d.ChangeCardType(1, 5));
+        EXPECT_EQ(d.SlotChoice(1), 5u);
+        for (std::size_t p = 0; p < kPortsPerSlot; ++p) {
+            EXPECT_EQ(d.Copy().slotPorts(6)[p], Port(0, 100, 0, 0, 50));
+        }
+        EXPECT_EQ(d.Removals().Count(), 2u);
+        EXPECT_EQ(ws.image, before);
 
-    // Yes: the slot's points are cleared in the image straight away.
-    prompter.answers = {Answer::Yes};
-    EXPECT_TRUE(d.ChangeCardType(1, 5));
-    EXPECT_EQ(d.SlotChoice(1), 5u);
-    EXPECT_FALSE(test::PointIsUsed(ws.image, 0));
-    EXPECT_FALSE(test::PointIsUsed(ws.image, 1));
-    EXPECT_TRUE(test::PointIsUsed(ws.image, 2));
-    EXPECT_TRUE(test::PointIsUsed(ws.image, 3));
-    for (std::size_t p = 0; p < kPortsPerSlot; ++p) {
-        EXPECT_EQ(d.Copy().slotPorts(6)[p], Port(0, 100, 0, 0, 50));
+        // Changing the card again asks again, without naming points that already go.
+        prompter.answers = {Answer::Yes};
+        EXPECT_TRUE(d.ChangeCardType(1, 2));
+        EXPECT_EQ(prompter.shown.back().text,
+                  "Changing the card type will delete existing settings - Continue?");
+
+        // Cancel asks; its Yes writes nothing and removes no point, and the database is not
+        // marked changed.
+        prompter.shown.clear();
+        prompter.answers = {Answer::No};
+        EXPECT_EQ(d.Cancel(), EditorOutcome::StayOpen());
+        prompter.answers = {Answer::Yes};
+        EXPECT_EQ(d.Cancel(), EditorOutcome::Close());
+        EXPECT_EQ(prompter.shown, (std::vector<Message>{kAbandon, kAbandon}));
+        EXPECT_EQ(ws.image, before);
+        EXPECT_FALSE(ws.dataChanged);
     }
 
-    // Cancelling the dialog asks, and its Yes writes no hardware; the points stay cleared.
-    prompter.shown.clear();
-    prompter.answers = {Answer::No};
-    EXPECT_EQ(d.Cancel(), EditorOutcome::StayOpen());
+    // OK keeps the change: then, and only then, the points go.
+    HardwareDialogBehaviour d(ws, prompter, 1);
     prompter.answers = {Answer::Yes};
-    EXPECT_EQ(d.Cancel(), EditorOutcome::Close());
-    EXPECT_EQ(prompter.shown, (std::vector<Message>{kAbandon, kAbandon}));
-    EXPECT_EQ(ws.image.cardTypeOfSlot(6), card::DigitalInput);
-    EXPECT_EQ(ReadPort(ws.image.port(6, 0)), Port(0x81, 200, 1, 0, 70));
-    EXPECT_FALSE(test::PointIsUsed(ws.image, 0));
-    // The cleared points are a change of the database.
+    EXPECT_TRUE(d.ChangeCardType(1, 5));
+    EXPECT_EQ(d.Ok(), EditorOutcome::Close());
+    EXPECT_EQ(d.PointsRemoved(), 2u);
+    EXPECT_EQ(ws.image.cardTypeOfSlot(6), card::RelayOutput);
+    EXPECT_FALSE(test::PointIsUsed(ws.image, 6));
+    EXPECT_FALSE(test::PointIsUsed(ws.image, 17));
+    EXPECT_EQ(ws.image.point(6).get(point::name), std::string(16, ' '));
+    EXPECT_TRUE(test::PointIsUsed(ws.image, 2));
+    EXPECT_TRUE(test::PointIsUsed(ws.image, 3));
     EXPECT_TRUE(ws.dataChanged);
+}
+
+// Arrow keys on a closed card list move it without a question; the card the user lands on is
+// asked about once, when the list is left, Enter is pressed on it, a card window opens, or OK.
+TEST_F(HardwareDialogTest, ABrowsedCardIsAskedAboutOnceForTheEntryLandedOn) {
+    Fit(0, card::DigitalInput, Port(0));
+    test::PlacePoint(ws.image, 0, 1, 3, points::type::Digital);
+    HardwareDialogBehaviour d(ws, prompter, 0);
+    for (std::size_t choice = 2; choice <= 5; ++choice) {
+        d.BrowseCardType(0, choice);
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(d.SlotChoice(0), 5u);
+    EXPECT_TRUE(d.CardTypePending(0));
+    EXPECT_EQ(d.Copy().cardType(0), card::DigitalInput);
+
+    // No: the list shows the fitted card again.
+    prompter.answers = {Answer::No};
+    EXPECT_FALSE(d.CommitCardType(0));
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(d.SlotChoice(0), 1u);
+    EXPECT_FALSE(d.CommitCardType(0));
+    EXPECT_EQ(prompter.shown.size(), 1u);
+
+    // OK with a card waiting asks for it; No keeps the dialog open on that row's list.
+    d.BrowseCardType(0, 3);
+    prompter.answers = {Answer::No};
+    EXPECT_EQ(d.Ok(), EditorOutcome::StayOpen(0));
+    EXPECT_EQ(ws.image.cardTypeOfSlot(0), card::DigitalInput);
+
+    // A card window asks first too, then opens on what the answer left.
+    d.BrowseCardType(0, 5);
+    prompter.answers = {Answer::Yes};
+    auto win = d.OpenCard(0, dialogs);
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->Card(), card::RelayOutput);
+    EXPECT_EQ(prompter.shown.size(), 3u);
+    // While the window is open its slot's list does not move.
+    d.BrowseCardType(0, 2);
+    EXPECT_EQ(d.SlotChoice(0), 5u);
+    EXPECT_EQ(win->ExitAndSave(), EditorOutcome::Close());
+
+    // A browse on an empty slot is committed without a question; Cancel drops a waiting one.
+    d.BrowseCardType(1, 2);
+    EXPECT_TRUE(d.CommitCardType(1));
+    d.BrowseCardType(2, 4);
+    prompter.answers = {Answer::Yes};  // abandon the changes
+    EXPECT_EQ(d.Cancel(), EditorOutcome::Close());
+    EXPECT_EQ(prompter.shown.size(), 4u);
+    EXPECT_EQ(ws.image.cardTypeOfSlot(1), card::Empty);
+    EXPECT_TRUE(test::PointIsUsed(ws.image, 0));
+}
+
+// After a card window the keyboard goes where Enter means what the user wants next: back to
+// the Summary button after Cancel, on to the next row after Exit and Save, OK after the last.
+TEST_F(HardwareDialogTest, FocusAfterACardWindow) {
+    for (std::size_t s = 0; s < 15; ++s) {
+        ws.image.setCardTypeOfSlot(s, card::RelayOutput);
+    }
+    using F = HardwareDialogBehaviour::Focus;
+    struct Case {
+        std::size_t chassis;
+        int position;  // -1: the processor
+        bool saved;
+        F focus;
+    };
+    const Case cases[] = {
+        {0, 0, false, {F::SlotButton, 0}}, {0, 0, true, {F::CardList, 1}},
+        {0, 3, true, {F::CardList, 4}},    {0, 4, true, {F::OkButton, 0}},
+        {2, 4, true, {F::OkButton, 0}},    {1, 2, false, {F::SlotButton, 2}},
+        {0, -1, false, {F::Processor, 0}}, {0, -1, true, {F::OkButton, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.chassis << " " << c.position << " " << c.saved);
+        HardwareDialogBehaviour d(ws, prompter, c.chassis);
+        auto win = c.position < 0 ? d.OpenProcessor(dialogs)
+                                  : d.OpenCard(static_cast<std::size_t>(c.position), dialogs);
+        ASSERT_NE(win, nullptr);
+        if (c.saved) {
+            win->ExitAndSave();
+        } else {
+            win->Cancel();
+        }
+        EXPECT_EQ(d.FocusAfterCardWindow(), c.focus);
+    }
 }
 
 TEST_F(HardwareDialogTest, ChoosingRfInputGivesPttOnEveryPort) {
@@ -296,7 +403,7 @@ TEST_F(HardwareDialogTest, CancellingAnEditedCardWindowAsks) {
                                         "OutputCardDialog", "TimedOutputCardDialog"}));
 }
 
-TEST_F(HardwareDialogTest, TypeChangeReopensTheDialogOfTheNewTypeAndClearsThePortsPoints) {
+TEST_F(HardwareDialogTest, TypeChangeReopensTheDialogOfTheNewTypeAndNotesThePortsPoints) {
     using namespace points::type;
     Fit(2, card::DigitalInput, Port(0xC1));
     test::PlacePoint(ws.image, 4, 3, 4, Watchdog);
@@ -305,9 +412,7 @@ TEST_F(HardwareDialogTest, TypeChangeReopensTheDialogOfTheNewTypeAndClearsThePor
     auto win = d.OpenCard(2, dialogs);
     win->SelectLine(4);
     dialogs.steps.push_back([](CardDialogBehaviour& dialog) { dialog.ChangeType(3); });
-    dialogs.steps.push_back([this](CardDialogBehaviour& dialog) {
-        // The points went before the new dialog opened.
-        EXPECT_FALSE(test::PointIsUsed(ws.image, 4));
+    dialogs.steps.push_back([](CardDialogBehaviour& dialog) {
         EXPECT_EQ(dialog.typeIndex, 3);
         EXPECT_EQ(dialog.Cancel(), EditorOutcome::Close());
     });
@@ -316,8 +421,63 @@ TEST_F(HardwareDialogTest, TypeChangeReopensTheDialogOfTheNewTypeAndClearsThePor
     EXPECT_EQ(dialogs.opened,
               (std::vector<std::string>{"WatchdogCardDialog", "TotalizerCardDialog"}));
     EXPECT_EQ(win->Working()[4].portMode, 0x03);
-    EXPECT_TRUE(test::PointIsUsed(ws.image, 5));
+    EXPECT_TRUE(win->Removals().Noted(4));
+    EXPECT_FALSE(win->Removals().Noted(5));
     EXPECT_NE(win->Lines()[6].find("TOTALIZER"), std::string::npos);
+    // The point stays until the hardware dialog's OK.
+    EXPECT_TRUE(test::PointIsUsed(ws.image, 4));
+    EXPECT_EQ(win->ExitAndSave(), EditorOutcome::Close());
+    EXPECT_TRUE(d.Removals().Noted(4));
+    EXPECT_EQ(d.Ok(), EditorOutcome::Close());
+    EXPECT_EQ(d.PointsRemoved(), 1u);
+    EXPECT_FALSE(test::PointIsUsed(ws.image, 4));
+    EXPECT_TRUE(test::PointIsUsed(ws.image, 5));
+}
+
+// Abandoning the card window, or cancelling the hardware dialog, keeps the points a port
+// change would have removed.
+TEST_F(HardwareDialogTest, AbandonedPortChangesKeepTheirPoints) {
+    using namespace points::type;
+    Fit(0, card::RelayOutput, Port(0));
+    test::PlacePoint(ws.image, 30, 1, 2, StandardOutput, "SIREN");
+    const ConfigImage before = ws.image;
+    auto changeOutputType = [this](HardwareWinBehaviour& win) {
+        win.SelectLine(2);
+        dialogs.steps.push_back([](CardDialogBehaviour& dialog) { dialog.ChangeType(1); });
+        dialogs.steps.push_back(
+            [](CardDialogBehaviour& dialog) { EXPECT_EQ(dialog.Ok(), EditorOutcome::Close()); });
+        prompter.answers.push_back(Answer::Yes);
+        win.EditLine();
+        EXPECT_TRUE(win.Removals().Noted(30));
+    };
+
+    // The card window abandoned: the hardware dialog has nothing to remove.
+    {
+        HardwareDialogBehaviour d(ws, prompter, 0);
+        auto win = d.OpenCard(0, dialogs);
+        changeOutputType(*win);
+        EXPECT_EQ(prompter.shown.back().text,
+                  "Changing input type will delete existing settings - Continue?\n"
+                  "1 point uses this output: 31 SIREN.");
+        prompter.answers = {Answer::Yes};
+        EXPECT_EQ(win->Cancel(), EditorOutcome::Close());
+        EXPECT_TRUE(d.Removals().Empty());
+        EXPECT_EQ(d.Ok(), EditorOutcome::Close());
+        EXPECT_EQ(d.PointsRemoved(), 0u);
+        EXPECT_EQ(ws.image, before);
+        EXPECT_FALSE(ws.dataChanged);
+    }
+    // Saved in the card window, then the hardware dialog cancelled.
+    {
+        HardwareDialogBehaviour d(ws, prompter, 0);
+        auto win = d.OpenCard(0, dialogs);
+        changeOutputType(*win);
+        EXPECT_EQ(win->ExitAndSave(), EditorOutcome::Close());
+        prompter.answers = {Answer::Yes};
+        EXPECT_EQ(d.Cancel(), EditorOutcome::Close());
+        EXPECT_EQ(ws.image, before);
+        EXPECT_FALSE(ws.dataChanged);
+    }
 }
 
 TEST_F(HardwareDialogTest, VswrRowOpensItsDialogOnlyForInputsSetUpAlike) {

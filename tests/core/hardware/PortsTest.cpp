@@ -230,14 +230,66 @@ TEST(PointsUsingHardware, BySlotByPortAndByRfInputWithItsVswrReading) {
     EXPECT_EQ(PointsUsingRfInput(image, 2, 5), (V{1, 4, 200}));
     EXPECT_EQ(PointsUsingRfInput(image, 2, 6), (V{5}));
     EXPECT_EQ(PointsUsingRfInput(image, 3, 1), V{});
+}
 
-    const V cleared{3, 4};
-    EXPECT_TRUE(ClearPoints(image, cleared));
+TEST(PointsUsingHardware, RemovalsAreNotedOnceAndClearedOnlyWhenApplied) {
+    using namespace points::type;
+    ConfigImage image;
+    test::PlacePoint(image, 3, 3, 1, ForwardPower);
+    test::PlacePoint(image, 4, 3, 9, Vswr);
+    test::PlacePoint(image, 5, 3, 10, Vswr);
+    using V = std::vector<std::size_t>;
+
+    PointRemovals removals;
+    EXPECT_TRUE(removals.Empty());
+    removals.Note(V{3, 4, kPointCount});  // an index past the table is not a point
+    EXPECT_EQ(removals.Count(), 2u);
+    EXPECT_TRUE(removals.Noted(4));
+    EXPECT_FALSE(removals.Noted(kPointCount));
+    // A later change asks only about the points not noted already.
+    EXPECT_EQ(removals.NotNoted(V{1, 3, 4, 5}), (V{1, 5}));
+    // Noting changes nothing in the image.
+    EXPECT_TRUE(test::PointIsUsed(image, 3));
+    EXPECT_TRUE(test::PointIsUsed(image, 4));
+
+    removals.ApplyTo(image);
     EXPECT_FALSE(test::PointIsUsed(image, 3));
     EXPECT_EQ(image.point(4).get(point::slot), 0);
     EXPECT_TRUE(test::PointIsUsed(image, 5));
-    // Clearing what is already clear changes nothing.
-    EXPECT_FALSE(ClearPoints(image, cleared));
+}
+
+TEST(PointsUsingHardware, TheRemovalLineNamesUpToFivePoints) {
+    ConfigImage image;
+    const std::string_view names[] = {"SIREN", "DOOR", "", "PUMP\x01\xE9", "A", "B", "C"};
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        test::PlacePoint(image, 6 + i * 11, 3, 0, points::type::Digital, names[i]);
+    }
+    // A name of NULs (a reset record) counts as no name.
+    image.point(200).set(point::name, std::string(16, '\0'));
+    struct Case {
+        std::vector<std::size_t> points;
+        RemovedFrom from;
+        std::string_view line;
+    };
+    const Case cases[] = {
+        {{}, RemovedFrom::Slot, ""},
+        {{6}, RemovedFrom::Slot, "1 point uses this slot: 7 SIREN."},
+        {{6, 17, 28}, RemovedFrom::Input, "3 points use this input: 7 SIREN, 18 DOOR, 29."},
+        {{39, 200}, RemovedFrom::Output, "2 points use this output: 40 PUMP??, 201."},
+        {{6, 17, 28, 39, 50, 61, 72},
+         RemovedFrom::Slot,
+         "7 points use this slot: 7 SIREN, 18 DOOR, 29, 40 PUMP??, 51 A and 2 more."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(RemovalLine(image, c.points, c.from), c.line);
+    }
+    // The line follows the question, which keeps its own text.
+    const std::vector<std::size_t> one{6};
+    EXPECT_EQ(RemovalWarning("Proceed?", image, one, RemovedFrom::Input),
+              (Message{"Warning", "Proceed?\n1 point uses this input: 7 SIREN.", Icon::Exclamation,
+                       Buttons::YesNo}));
+    EXPECT_EQ(RemovalWarning("Proceed?", image, {}, RemovedFrom::Input).text, "Proceed?");
 }
 
 }  // namespace

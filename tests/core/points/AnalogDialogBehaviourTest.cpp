@@ -8,6 +8,7 @@
 #include "points/PointDefaults.h"
 #include "points/PointTypes.h"
 #include "points/PointsListing.h"
+#include "points/PointsWinBehaviour.h"
 
 namespace vyl::points {
 namespace {
@@ -167,12 +168,17 @@ TEST_F(AnalogDialogTest, ChangeButtonFlipsTheKindAndEndsForReassign) {
         work = {};
         attach(c.type, c.slot, c.port, c.fahrenheit);
         auto d = Open();
-        d.name = "NOT KEPT";
+        d.name = "TYPED";
+        d.dtmfTag = "12x";  // refused by OK, but carried as typed
         EXPECT_EQ(d.Change(), EditorOutcome::Close());
         EXPECT_EQ(d.result(), PointDialogResult::Reassign);
         EXPECT_EQ(rec().get(point::pointType), c.newType);
         EXPECT_EQ(rec().get(point::fahrenheit), c.newFahrenheit);
-        EXPECT_NE(rec().get(point::name), "NOT KEPT        ");
+        // What was typed is not stored: it goes with the end, for the dialog that reopens.
+        EXPECT_NE(rec().get(point::name), "TYPED           ");
+        const PointDialogEnd end = EndOf(d);
+        ASSERT_TRUE(end.typed.has_value());
+        EXPECT_EQ(*end.typed, (TypedFields{"TYPED", false, 0, false, "12x"}));
     }
     // Kinds without the button stay open.
     work = {};

@@ -8,6 +8,7 @@
 #include "database/CreateData.h"
 #include "hardware/CardTypes.h"
 #include "hardware/HardwareListing.h"
+#include "points/AnalogDialogBehaviour.h"
 #include "points/DigitalDialogBehaviour.h"
 #include "points/PointDefaults.h"
 #include "points/PointTypes.h"
@@ -26,6 +27,8 @@ struct ScriptedRunner : PointsDialogRunner {
     std::deque<int> ports;
     std::deque<Step> dialogs;
     std::vector<PointDialogKind> opened;
+    // What each point dialog was handed from the one before it.
+    std::vector<std::optional<TypedFields>> carried;
     std::vector<std::vector<std::string>> portLists;
 
     void run(SelectCardDialogBehaviour& d) override {
@@ -55,8 +58,10 @@ struct ScriptedRunner : PointsDialogRunner {
         d.selection = pick;
         d.Ok();
     }
-    PointDialogEnd run(PointDialogKind kind, RecordRef working, std::size_t index) override {
+    PointDialogEnd run(PointDialogKind kind, RecordRef working, std::size_t index,
+                       const TypedFields* typed) override {
         opened.push_back(kind);
+        carried.push_back(typed != nullptr ? std::optional(*typed) : std::nullopt);
         if (dialogs.empty()) {
             throw std::logic_error("unscripted point dialog");
         }
@@ -315,6 +320,43 @@ TEST_F(PointsWinTest, ReassignAppliesTheNewKindsDefaultsAndReopens) {
     EXPECT_FALSE(w.EditLine());
     EXPECT_EQ(runner.opened.size(), 2u);
     EXPECT_EQ(w.Working()[1], before);
+}
+
+// "Change to reflected" (or forward, Celsius, Fahrenheit) keeps what the user typed: the
+// reopened dialog shows it over the new kind's defaults, and its OK stores it.
+TEST_F(PointsWinTest, ReassignCarriesWhatWasTyped) {
+    attachStored(0, type::ForwardPower, 5, 1);
+    PointsWinBehaviour w(ws, prompter, runner, nullptr);
+    test::MemoryFileStore files;
+    const TypedFields typed{"TX 1 FWD", true, 3, true, "12#"};
+    runner.dialogs = {[&](PointDialogKind, RecordRef rec, std::size_t i) {
+                          AnalogDialogBehaviour d(rec, ws, files, prompter, i);
+                          d.Carry(typed);
+                          EXPECT_EQ(d.Change(), EditorOutcome::Close());
+                          return EndOf(d);
+                      },
+                      [&](PointDialogKind, RecordRef rec, std::size_t i) {
+                          AnalogDialogBehaviour d(rec, ws, files, prompter, i);
+                          // The record holds the reflected defaults: disabled, group 1.
+                          EXPECT_EQ(rec.get(point::disabled), 1);
+                          d.Carry(*runner.carried.back());
+                          EXPECT_EQ(d.Typed(), typed);
+                          EXPECT_EQ(d.Ok(), EditorOutcome::Close());
+                          return EndOf(d);
+                      }};
+    EXPECT_TRUE(w.EditLine());
+    ASSERT_EQ(runner.carried.size(), 2u);
+    EXPECT_FALSE(runner.carried[0].has_value());
+    EXPECT_EQ(runner.carried[1], typed);
+    const ConstRecordRef rec = RefOf(w.Working()[0]);
+    EXPECT_EQ(rec.get(point::pointType), type::ReflectedPower);
+    EXPECT_EQ(rec.get(point::name), "TX 1 FWD        ");
+    EXPECT_EQ(rec.get(point::disabled), 0);
+    EXPECT_EQ(rec.get(point::groupMask), 8);
+    EXPECT_EQ(rec.get(point::latched), 1);
+    EXPECT_EQ(DtmfTagKeys(rec), "12#");
+    // The reflected defaults of the Zetron 400 W sensor.
+    EXPECT_EQ(rec.get(point::binHighSetpoint), 3276);
 }
 
 TEST_F(PointsWinTest, ChangeLineMovesAPointOrDetachesIt) {

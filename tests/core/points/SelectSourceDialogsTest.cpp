@@ -3,6 +3,7 @@
 #include "Fakes.h"
 #include "database/CreateData.h"
 #include "hardware/CardTypes.h"
+#include "points/PointSources.h"
 #include "points/PointTypes.h"
 #include "points/PointsListing.h"
 #include "points/SelectSourceDialogs.h"
@@ -40,16 +41,22 @@ TEST_F(SelectSourceTest, CardListHoldsTheFittedSlotsAndOpensOnTheSource) {
         std::uint8_t type, slot;
         int selection;
     };
+    // A point without a card of its own opens on the first fitted slot, never on "None".
     const Case cases[] = {
-        {type::Battery, 16, 0},      {type::Unused, 0, 4},         {type::Digital, 1, 1},
-        {type::ModbusAnalog, 33, 3}, {type::ModbusDigital, 33, 3}, {type::Analog, 2, 4},
-        {type::Digital, 200, 4},
+        {type::Battery, 16, 0},      {type::Unused, 0, 1},         {type::Digital, 1, 1},
+        {type::ModbusAnalog, 33, 3}, {type::ModbusDigital, 33, 3}, {type::Analog, 2, 1},
+        {type::Digital, 200, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.type} << " on " << int{c.slot});
         place(c.type, c.slot, 0);
         EXPECT_EQ(SelectCardDialogBehaviour(copy(), image).selection, c.selection);
     }
+    // With no slot fitted, that is the processor card.
+    image.setCardTypeOfSlot(0, card::Empty);
+    image.setCardTypeOfSlot(2, card::Empty);
+    place(type::Unused, 0, 0);
+    EXPECT_EQ(SelectCardDialogBehaviour(copy(), image).selection, 0);
 }
 
 TEST_F(SelectSourceTest, CardListNamesEveryCardAndLeavesUnknownCodesUnnamed) {
@@ -183,28 +190,86 @@ TEST_F(SelectSourceTest, PortListsByCard) {
     }
 }
 
-TEST_F(SelectSourceTest, PortListOpensOnThePortOrRegisterKind) {
+// The port list opens on the point's own port when the point is on that card already, else
+// on the first port no other point uses; it names the points on each used port.
+TEST_F(SelectSourceTest, PortListOpensOnTheOwnPortOrTheFirstFreeOne) {
     image.setCardTypeOfSlot(0, card::DigitalInput);
+    image.setCardTypeOfSlot(1, card::DigitalInput);
+    image.setCardTypeOfSlot(2, card::RfInput);
+    image.port(2, 4).set(port::portMode, 1);  // reading 1 (port 9): inputs 1 and 5 differ
+    PointRecords points{};
+    auto attach = [&points](std::size_t i, std::uint8_t t, std::uint8_t slot, std::uint8_t p) {
+        RecordRef r = RefOf(points[i]);
+        r.set(point::pointType, t);
+        r.set(point::slot, slot);
+        r.set(point::port, p);
+    };
+    attach(7, type::Digital, 1, 0);
+    attach(8, type::Watchdog, 1, 1);
+    attach(9, type::Digital, 1, 1);
+    attach(10, type::Digital, 9, 0);  // no card in slot 9: uses nothing
+    for (std::uint8_t p = 0; p < 8; ++p) {
+        attach(20 + p, type::ForwardPower, 3, p);
+    }
+    constexpr std::size_t self = 4;
     struct Case {
-        std::uint8_t type, slot, port, card;
+        std::string_view name;
+        std::uint8_t type, slot, port;  // the point before the choice
+        std::uint8_t chosenSlot, card;
         int selection;
     };
     const Case cases[] = {
-        {type::Digital, 1, 4, card::DigitalInput, 5},
-        {type::Digital, 1, 15, card::DigitalInput, 16},
-        {type::Digital, 1, 40, card::DigitalInput, 0},
-        {type::ModbusAnalog, 33, 9, card::ModbusRegister, 1},
-        {type::ModbusDigital, 33, 0, card::ModbusRegister, 2},
-        {type::ModbusTotalizer, 33, 0, card::ModbusRegister, 3},
-        {type::Unused, 33, 0, card::ModbusRegister, 0},
-        {type::AudioMonitor, 16, 2, card::Processor, 3},
+        {"own port", type::Digital, 1, 4, 1, card::DigitalInput, 5},
+        {"own port, used by others too", type::Digital, 1, 1, 1, card::DigitalInput, 2},
+        {"own port 16", type::Digital, 1, 15, 1, card::DigitalInput, 16},
+        {"own port byte past the card", type::Digital, 1, 40, 1, card::DigitalInput, 3},
+        {"another card", type::Digital, 2, 5, 1, card::DigitalInput, 3},
+        {"unused point", type::Unused, 1, 4, 1, card::DigitalInput, 3},
+        {"a free card", type::Unused, 0, 0, 2, card::DigitalInput, 1},
+        {"disabled readings are not free", type::Unused, 0, 0, 3, card::RfInput, 10},
+        {"processor", type::AudioMonitor, 16, 2, 16, card::Processor, 3},
+        {"register kind", type::ModbusDigital, 33, 0, 33, card::ModbusRegister, 2},
+        {"register of a new point", type::Unused, 0, 0, 33, card::ModbusRegister, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << int{c.type} << " port " << int{c.port});
-        place(c.type, c.slot, c.port);
-        EXPECT_EQ(SelectPortDialogBehaviour(copy(), image, c.card, prompter).selection,
-                  c.selection);
+        SCOPED_TRACE(c.name);
+        attach(self, c.type, c.slot, c.port);
+        rec = points[self];
+        copy().set(point::slot, c.chosenSlot);
+        SelectPortDialogBehaviour d(copy(), image, c.card, prompter, PortUsers{points, self});
+        EXPECT_EQ(d.selection, c.selection);
     }
+
+    // Used ports say by which points; the point being attached is not one of them.
+    attach(self, type::Digital, 1, 0);
+    rec = points[self];
+    SelectPortDialogBehaviour d(copy(), image, card::DigitalInput, prompter,
+                                PortUsers{points, self});
+    EXPECT_EQ(d.Items()[1], "Input 1   Digital  - used by Point 8");
+    EXPECT_EQ(d.Items()[2], "Input 2   Digital  - used by Points 9 and 10");
+    EXPECT_EQ(d.Items()[3], "Input 3   Digital");
+    EXPECT_EQ(d.Users()[2], (std::vector<std::size_t>{8, 9}));
+    EXPECT_EQ(d.selection, 1);
+
+    // Every port used: "None", so that a Return attaches nothing.
+    for (std::uint8_t p = 0; p < 16; ++p) {
+        attach(100 + p, type::Digital, 2, p);
+    }
+    attach(self, type::Unused, 0, 0);
+    rec = points[self];
+    copy().set(point::slot, 2);
+    EXPECT_EQ(SelectPortDialogBehaviour(copy(), image, card::DigitalInput, prompter,
+                                        PortUsers{points, self})
+                  .selection,
+              0);
+}
+
+TEST(PointNumbers, OneSeveralAndMany) {
+    using V = std::vector<std::size_t>;
+    EXPECT_EQ(PointNumbers(V{6}), "Point 7");
+    EXPECT_EQ(PointNumbers(V{6, 17}), "Points 7 and 18");
+    EXPECT_EQ(PointNumbers(V{0, 1, 2, 3}), "Points 1, 2, 3 and 4");
+    EXPECT_EQ(PointNumbers(V{0, 1, 2, 3, 4, 5}), "Points 1, 2, 3 and 3 more");
 }
 
 TEST_F(SelectSourceTest, PortChoiceSetsPortAndType) {

@@ -24,6 +24,16 @@ struct Case {
     std::vector<std::string> expected;
 };
 
+// An enabled, named point of type t on a slot number and port index.
+void attach(ConfigImage& im, std::size_t i, std::uint8_t slot, std::uint8_t port, std::uint8_t t,
+            std::string_view name = "PUMP") {
+    test::NamePoint(im, i, name);
+    auto p = im.point(i);
+    p.set(point::slot, slot);
+    p.set(point::port, port);
+    p.set(point::pointType, t);
+}
+
 const std::string kTap0000 = "H" + EncodeTap("0000");
 const std::string kTapCode = "H" + EncodeTap("55512");
 const std::string kDial = "P5551234";
@@ -118,6 +128,55 @@ const Case kCases[] = {
      [](ConfigImage& im) {
          test::NamePoint(im, 239, "");
          im.point(239).set(point::disabled, 1);
+     },
+     {}},
+    // Two enabled points on one port of a card or of the processor.
+    {"two points on one digital input",
+     [](ConfigImage& im) {
+         im.setCardTypeOfSlot(2, 0x10);
+         attach(im, 0, 3, 4, 0x01);
+         attach(im, 17, 3, 4, 0x01);
+         attach(im, 18, 3, 5, 0x01, "");
+     },
+     {"Point 19 does not have a name.",
+      "Point 1 and Point 18 share Slot 3: Port 5 (Digital), which can serve only one point."}},
+    {"a third point is named with the first",
+     [](ConfigImage& im) {
+         for (std::size_t p : {0u, 5u, 9u}) {
+             attach(im, p, 16, 1, 0x12);
+         }
+     },
+     {"Point 1 and Point 6 share CPU: Port 2 (Temperature), which can serve only one point.",
+      "Point 1 and Point 10 share CPU: Port 2 (Temperature), which can serve only one point."}},
+    {"outputs and VSWR readings say what they are",
+     [](ConfigImage& im) {
+         im.setCardTypeOfSlot(3, 0x50);
+         im.setCardTypeOfSlot(4, 0x30);
+         for (std::size_t p : {0u, 1u}) {
+             attach(im, p, 4, 7, 0x60);
+             attach(im, p + 2, 5, 9, 0x52);
+         }
+     },
+     {"Point 1 and Point 2 share Slot 4: Port 8 (On/Off Out), which can serve only one point.",
+      "Point 3 and Point 4 share Slot 5: Port 10 (RF VSWR), which can serve only one point."}},
+    {"a disabled, unused or unattached point shares nothing",
+     [](ConfigImage& im) {
+         im.setCardTypeOfSlot(2, 0x10);
+         attach(im, 0, 3, 4, 0x01);
+         attach(im, 1, 3, 4, 0x01);
+         im.point(1).set(point::disabled, 1);
+         attach(im, 2, 3, 4, 0x00);
+         // Slot 7 holds no card; port 17 lies past the card's.
+         for (std::size_t p : {3u, 4u}) {
+             attach(im, p, 7, 4, 0x01);
+             attach(im, p + 2, 3, 16, 0x01);
+         }
+     },
+     {}},
+    {"registers are numbered by their points and share nothing",
+     [](ConfigImage& im) {
+         attach(im, 0, 0x21, 0, 0x90);
+         attach(im, 1, 0x21, 0, 0x90);
      },
      {}},
     // Directories

@@ -7,7 +7,9 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "LoopbackServer.h"
 #include "SimProcess.h"
+#include "comms/NetworkSerialPort.h"
 #include "comms/PgmDialog.h"
 #include "comms/ProgressDialogs.h"
 #include "sim/VirtualLink.h"
@@ -238,6 +240,58 @@ TEST_F(Program, CancelEndsAReadQuicklyAndKeepsTheImage) {
     QTest::mouseClick(dialog.progressDialog()->findChild<QPushButton*>("cancel"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(5000));
     QTRY_COMPARE(dialog.statusText(), QString("Cancelled."));
+}
+
+// A unit behind a terminal server of the test's own on 127.0.0.1 that drops the first
+// connection mid-write: the dialog says so at once, and its next operation connects again.
+// The prescribed waits pass at once; the sockets take their real time.
+TEST_F(Program, ANetworkPortThatDropsSaysSoAndTheNextOperationReconnects) {
+    test::SkippingClock skipping;
+    auto unit = std::make_shared<test::serve::UnitBehind>();
+    unit->telnet = true;
+    unit->dropAfterReceived = 3;
+    test::LoopbackServer server(test::serve::unitBehind(unit), 2);
+    const std::string map = "COM 1=" + server.address("rfc2217") + "\n";
+    files.files["VYL.ports"].assign(map.begin(), map.end());
+    PgmDialog dialog({ws, prompter, chooser, files,
+                      [](Clock& c) { return std::make_unique<comms::NetworkSerialPort>(c); },
+                      &skipping});
+    QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    prompter.answers = {Answer::No, Answer::No};  // no look at the summary first, twice
+    QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.takeFirst().at(0).toBool());
+    QTRY_COMPARE(
+        dialog.statusText(),
+        QString::fromStdString("The connection to 127.0.0.1:" + std::to_string(server.port) +
+                               " was lost after packet 3 of 6 - the VYL may hold part "
+                               "of the new database."));
+    QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+    QTRY_COMPARE(dialog.statusText(), QString("Database transferred to the VYL"));
+    EXPECT_EQ(server.connections.load(), 2);
+}
+
+// Cancel reaches a network port's own waits: here the line set-up with a server that never
+// acknowledges it, which would otherwise wait its full second.
+TEST_F(Program, CancelEndsANetworkPortsWaitAtOnce) {
+    SteadyClock realClock;
+    test::LoopbackServer server(test::serve::silent(), 1);
+    const std::string map = "COM 1=" + server.address("rfc2217") + "\n";
+    files.files["VYL.ports"].assign(map.begin(), map.end());
+    PgmDialog dialog({ws, prompter, chooser, files,
+                      [](Clock& c) { return std::make_unique<comms::NetworkSerialPort>(c); },
+                      &realClock});
+    QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    QTest::mouseClick(button(&dialog, "&Read from VYL"), Qt::LeftButton);
+    QTRY_VERIFY(dialog.progressDialog() != nullptr);
+    QTRY_COMPARE(server.connections.load(), 1);
+    const std::int64_t cancelled = test::steadyMs();
+    QTest::mouseClick(dialog.progressDialog()->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_LT(test::steadyMs() - cancelled, 500);
+    QTRY_COMPARE(dialog.statusText(), QString("Cancelled - nothing was changed."));
 }
 
 // The QSerialPort adapter against vyl-unit-sim on a pseudo-terminal, in real time.

@@ -32,8 +32,19 @@ struct HardwareViews : testing::Test {
     Workspace ws;
     test::ScriptedPrompter prompter;
     CommandFlags flags;
+    hardware::PointRemovals removals;
 
     HardwareViews() { CreateData create(ws.image); }
+
+    // An enabled digital point on a slot number and port index.
+    void Place(std::size_t index, std::uint8_t slot, std::uint8_t port, std::string_view name) {
+        auto p = ws.image.point(index);
+        p.set(point::name, name);
+        p.set(point::slot, slot);
+        p.set(point::port, port);
+        p.set(point::pointType, 0x01);
+        p.set(point::disabled, 0);
+    }
 
     void Fit(std::size_t slotIndex, std::uint8_t card, std::uint8_t mode) {
         ws.image.setCardTypeOfSlot(slotIndex, card);
@@ -126,7 +137,8 @@ TEST_F(HardwareViews, PickACardOpenItsWindowEditAPortAndSave) {
     ASSERT_TRUE(waitFor([&] { return dialog.cardWindow() == nullptr; }));
     EXPECT_TRUE(dialog.slotButton(0)->isEnabled());
     EXPECT_TRUE(dialog.slotList(2)->isEnabled());
-    EXPECT_EQ(dialog.focusWidget(), dialog.slotButton(2));
+    // Saved: the keyboard moves on to the next row, where Enter means OK.
+    EXPECT_EQ(dialog.focusWidget(), dialog.slotList(3));
     EXPECT_EQ(dialog.behaviour().Copy().slotPorts(2)[1].portOptions, 1);
 
     dialog.accept();
@@ -177,8 +189,8 @@ TEST_F(HardwareViews, ClosingTheChassisDialogClosesAnEditedCardWindowFirst) {
 
 TEST_F(HardwareViews, WatchdogDialogShowsChecksAndFocusesTheField) {
     PortEdit working{0x41, 100, 0x02, 0, 0, 30};
-    hardware::WatchdogCardDialogBehaviour b({ws, prompter, hardware::card::DigitalInput, 6, 11},
-                                            working);
+    hardware::WatchdogCardDialogBehaviour b(
+        {ws.image, removals, prompter, hardware::card::DigitalInput, 6, 11}, working);
     CardDialog dialog(b);
     dialog.open();
     ASSERT_TRUE(waitFor([&] { return dialog.isVisible(); }));
@@ -224,8 +236,8 @@ TEST_F(HardwareViews, WatchdogDialogShowsChecksAndFocusesTheField) {
 
 TEST_F(HardwareViews, ChangingTheTypeListEndsTheDialogAndEscCancels) {
     PortEdit working{0x00, 100, 0, 0, 0, 50};
-    hardware::OutputCardDialogBehaviour b({ws, prompter, hardware::card::RelayOutput, 0, 0},
-                                          working);
+    hardware::OutputCardDialogBehaviour b(
+        {ws.image, removals, prompter, hardware::card::RelayOutput, 0, 0}, working);
     CardDialog dialog(b);
     dialog.open();
     ASSERT_TRUE(waitFor([&] { return dialog.isVisible(); }));
@@ -244,8 +256,8 @@ TEST_F(HardwareViews, ChangingTheTypeListEndsTheDialogAndEscCancels) {
     EXPECT_EQ(working.portMode, 1);
 
     PortEdit other{0x00, 100, 0, 0, 0, 50};
-    hardware::AnalogCardDialogBehaviour analog({ws, prompter, hardware::card::AnalogInput, 0, 0},
-                                               other);
+    hardware::AnalogCardDialogBehaviour analog(
+        {ws.image, removals, prompter, hardware::card::AnalogInput, 0, 0}, other);
     CardDialog view(analog);
     view.open();
     ASSERT_TRUE(waitFor([&] { return view.isVisible(); }));
@@ -256,7 +268,8 @@ TEST_F(HardwareViews, ChangingTheTypeListEndsTheDialogAndEscCancels) {
 
 TEST_F(HardwareViews, RfDialogEnablesTheSinclairRangeWithASinclairSensor) {
     PortEdit working{0x00, 100, 0, 1, 0, 50};
-    hardware::RFCardDialogBehaviour b({ws, prompter, hardware::card::RfInput, 1, 1}, working);
+    hardware::RFCardDialogBehaviour b({ws.image, removals, prompter, hardware::card::RfInput, 1, 1},
+                                      working);
     CardDialog dialog(b);
     dialog.open();
     ASSERT_TRUE(waitFor([&] { return dialog.isVisible(); }));
@@ -310,6 +323,150 @@ TEST_F(HardwareViews, MainFrameHardwareCommandsOpenTheChassisDialogs) {
     frame.refreshCommands();
     EXPECT_FALSE(frame.commandAction(cmd::Expander2)->isEnabled());
     EXPECT_FALSE(frame.toolbarButton(cmd::HardwareButton)->isEnabled());
+}
+
+// A card change answered Yes and then abandoned with the dialog keeps the slot's points, and
+// the database is not marked changed.
+TEST_F(HardwareViews, ACardChangeThatIsCancelledKeepsItsPoints) {
+    Fit(0, hardware::card::DigitalInput, 0);
+    Place(6, 1, 0, "SIREN");
+    const ConfigImage before = ws.image;
+    HardwareDialog dialog(ws, prompter, 0, &flags);
+    dialog.open();
+    ASSERT_TRUE(waitFor([&] { return dialog.isVisible(); }));
+    // Picked from the open list: asked at once.
+    prompter.answers = {Answer::Yes};
+    dialog.slotList(0)->setCurrentIndex(5);
+    emit dialog.slotList(0)->activated(5);
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{
+                  "Changing the card type will delete existing settings - Continue?\n"
+                  "1 point uses this slot: 7 SIREN."});
+    EXPECT_EQ(dialog.behaviour().Copy().cardType(0), hardware::card::RelayOutput);
+    prompter.answers = {Answer::Yes};
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ws.image, before);
+    EXPECT_FALSE(ws.dataChanged);
+}
+
+TEST_F(HardwareViews, ArrowKeysOnAClosedCardListAskOnceForTheCardLandedOn) {
+    Fit(0, hardware::card::DigitalInput, 0);
+    Fit(1, hardware::card::DigitalInput, 0);
+    Place(6, 1, 0, "SIREN");
+    HardwareDialog dialog(ws, prompter, 0, &flags);
+    dialog.open();
+    ASSERT_TRUE(test::activate(&dialog));
+    ChoiceList* list = dialog.slotList(0);
+    list->setFocus();
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(list, Qt::Key_Down);
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(list->currentText(), "RELAY OUTPUT");
+    EXPECT_EQ(dialog.behaviour().Copy().cardType(0), hardware::card::DigitalInput);
+
+    // Enter on the list asks for the card it landed on, and only that; the dialog stays.
+    prompter.answers = {Answer::Yes};
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.behaviour().Copy().cardType(0), hardware::card::RelayOutput);
+
+    // Leaving a moved list asks too; No puts it back.
+    ChoiceList* second = dialog.slotList(1);
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Down);
+    prompter.answers = {Answer::No};
+    QTest::keyClick(second, Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return prompter.shown.size() == 2; }));
+    EXPECT_EQ(second->currentText(), "DIGITAL INPUT");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.shown.size(), 2u);
+
+    // With nothing waiting, Enter on a list is OK.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ws.image.cardTypeOfSlot(0), hardware::card::RelayOutput);
+    EXPECT_EQ(ws.image.point(6).get(point::pointType), 0);
+    EXPECT_EQ(dialog.behaviour().PointsRemoved(), 1u);
+}
+
+TEST_F(HardwareViews, ArrowKeysOnTheTypeListAskOnceAndOnlyThenReopen) {
+    PortEdit working{0x00, 100, 0, 0, 0, 50};
+    Place(6, 3, 4, "SIREN");
+    hardware::DigitalCardDialogBehaviour b(
+        {ws.image, removals, prompter, hardware::card::DigitalInput, 2, 4}, working);
+    CardDialog dialog(b);
+    dialog.open();
+    ASSERT_TRUE(test::activate(&dialog));
+    dialog.typeList()->setFocus();
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(dialog.typeList(), Qt::Key_Down);
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(working.portMode, 0);
+    prompter.answers = {Answer::Yes};
+    QTest::keyClick(dialog.typeList(), Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(
+        prompter.texts(),
+        std::vector<std::string>{"Changing input type will delete existing settings - Continue?\n"
+                                 "1 point uses this input: 7 SIREN."});
+    EXPECT_TRUE(b.TypeChanged());
+    EXPECT_EQ(working.portMode, 3);
+    EXPECT_TRUE(removals.Noted(6));
+    EXPECT_EQ(ws.image.point(6).get(point::pointType), 0x01);
+}
+
+// After Exit and Save the keyboard is on the next row, so that Enter means OK; after a
+// cancelled card window it is back on the Summary button.
+TEST_F(HardwareViews, EnterAfterACardWindowMeansOk) {
+    Fit(0, hardware::card::RelayOutput, 0);
+    HardwareDialog dialog(ws, prompter, 0, &flags);
+    dialog.open();
+    ASSERT_TRUE(test::activate(&dialog));
+    dialog.openCard(0);
+    ASSERT_NE(dialog.cardWindow(), nullptr);
+    dialog.cardWindow()->cancel();
+    ASSERT_TRUE(waitFor([&] { return dialog.cardWindow() == nullptr; }));
+    EXPECT_EQ(dialog.focusWidget(), dialog.slotButton(0));
+
+    dialog.openCard(0);
+    ASSERT_NE(dialog.cardWindow(), nullptr);
+    dialog.cardWindow()->exitAndSave();
+    ASSERT_TRUE(waitFor([&] { return dialog.cardWindow() == nullptr; }));
+    ASSERT_TRUE(test::activate(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.slotList(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// Keys typed fast: a row's mnemonic and Enter straight after it press OK.
+TEST_F(HardwareViews, AMnemonicFollowedAtOnceByEnterPressesOk) {
+    HardwareDialog dialog(ws, prompter, 1, &flags);
+    dialog.open();
+    ASSERT_TRUE(test::activate(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_8, Qt::AltModifier);  // "SLOT &8"
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), dialog.slotList(2));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    PortEdit working{0x00, 100, 0, 0, 0, 50};
+    hardware::DigitalCardDialogBehaviour b(
+        {ws.image, removals, prompter, hardware::card::DigitalInput, 2, 4}, working);
+    CardDialog port(b);
+    port.open();
+    ASSERT_TRUE(test::activate(&port));
+    QTest::keyClick(&port, Qt::Key_H, Qt::AltModifier);  // "C&hange Input Type"
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(port.isVisible());
+    EXPECT_EQ(port.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "FrameFixture.h"
 #include "WaitFor.h"
 #include "database/CreateData.h"
 #include "hardware/CardTypes.h"
@@ -160,6 +162,34 @@ TEST_F(PointDialogsView, TotalizerFormatAndUnitsDialog) {
     EXPECT_EQ(rec().get(point::unitPrefix), 5);
     EXPECT_EQ(rec().get(point::unitCode), 16);
     EXPECT_EQ(rec().get(point::unitRate), 2);
+}
+
+// After the Units dialog the keyboard is where Enter means what comes next: back on Units
+// when it was cancelled, on OK when it was accepted.
+TEST_F(PointDialogsView, EnterAfterTheUnitsDialogMeansOk) {
+    place(type::Totalizer, 3, 2);
+    TotalDialog dialog(rec(), image, prompter, 1);
+    dialog.open();
+    ASSERT_TRUE(test::activate(&dialog));
+    auto* unitsButton = child<QPushButton>(&dialog, "units");
+    unitsButton->setFocus();
+    QTest::keyClick(unitsButton, Qt::Key_Return);
+    auto* units = dialog.findChild<UnitDialog*>();
+    ASSERT_NE(units, nullptr);
+    units->reject();
+    EXPECT_EQ(dialog.focusWidget(), unitsButton);
+
+    QTest::keyClick(unitsButton, Qt::Key_Return);
+    units = dialog.findChild<UnitDialog*>();
+    ASSERT_NE(units, nullptr);
+    child<QComboBox>(units, "unit")->setCurrentText("LITRES");
+    click(units, "ok");
+    EXPECT_EQ(dialog.focusWidget(), child<QPushButton>(&dialog, "ok"));
+    ASSERT_TRUE(test::activate(&dialog));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(rec().get(point::unitCode), 10);
 }
 
 TEST_F(PointDialogsView, UnitDialogCancelLeavesTheCodes) {

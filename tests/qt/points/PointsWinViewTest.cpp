@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -190,9 +193,10 @@ TEST_F(PointsView, SelectionDialogsShowTheirListsAndWriteBack) {
     cardView.show();
     EXPECT_EQ(cardView.windowTitle(), "CARD SELECTION");
     EXPECT_EQ(cardView.list()->count(), 5);
-    EXPECT_EQ(cardView.list()->currentText(), "None");
-    EXPECT_TRUE(cardView.list()->hasFocus() || waitFor([&] { return cardView.isVisible(); }));
-    cardView.list()->hidePopup();
+    // A point without a card opens closed, on the first fitted slot.
+    EXPECT_EQ(cardView.list()->currentText(), "Slot 3   Digital In");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cardView.list()->view()->isVisible());
     cardView.list()->setCurrentIndex(2);
     cardView.accept();
     EXPECT_TRUE(cards.cardChosen());
@@ -219,6 +223,42 @@ TEST_F(PointsView, SelectionDialogsShowTheirListsAndWriteBack) {
     EXPECT_EQ(ref.get(point::port), 1);
 }
 
+// A new point attached with the keyboard alone: the card list's mnemonic and Return at once
+// take the first fitted card; Return in the port list takes the first input no point uses.
+TEST_F(PointsView, ReturnAndReturnAttachANewPointToTheFirstFreeInput) {
+    points::PointRecords working{};
+    auto used = points::RefOf(working[7]);
+    used.set(point::slot, 3);
+    used.set(point::port, 0);
+    used.set(point::pointType, points::type::Digital);
+    points::PointRecord rec{};
+    auto ref = points::RefOf(rec);
+
+    points::SelectCardDialogBehaviour cards(ref, ws.image);
+    SelectCardDialog cardView(cards);
+    cardView.open();
+    ASSERT_TRUE(test::activate(&cardView));
+    QTest::keyClick(&cardView, Qt::Key_C, Qt::AltModifier);  // "&Card"
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(cardView.isVisible());
+    ASSERT_TRUE(cards.cardChosen());
+    EXPECT_EQ(ref.get(point::slot), 3);
+
+    points::SelectPortDialogBehaviour ports(ref, ws.image, cards.card(), prompter,
+                                            points::PortUsers{working, 0});
+    SelectPortDialog portView(ports);
+    portView.open();
+    ASSERT_TRUE(test::activate(&portView));
+    EXPECT_EQ(portView.list()->itemText(1), "Input 1   Digital  - used by Point 8");
+    EXPECT_EQ(portView.list()->currentText(), "Input 2   Digital");
+    EXPECT_FALSE(portView.list()->view()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(portView.isVisible());
+    ASSERT_TRUE(ports.portChosen());
+    EXPECT_EQ(ref.get(point::port), 1);
+    EXPECT_EQ(ref.get(point::pointType), points::type::Digital);
+}
+
 TEST_F(PointsView, AnalogDialogShowsItsLinesAndItsChangeButtonReassigns) {
     points::PointRecord rec{};
     auto ref = points::RefOf(rec);
@@ -243,13 +283,41 @@ TEST_F(PointsView, AnalogDialogShowsItsLinesAndItsChangeButtonReassigns) {
         EXPECT_EQ(calib->windowTitle(), "RF FORWARD POWER CALIBRATION");
         calib->reject();
         EXPECT_EQ(view.focusWidget(), calibrate);
+        // Accepted, the keyboard moves on to OK, so that Enter does not calibrate again.
+        QTest::keyClick(calibrate, Qt::Key_Return);
+        calib = nullptr;
+        for (auto* d : view.findChildren<CalibDialog*>()) {
+            calib = d->isVisible() ? d : calib;
+        }
+        ASSERT_NE(calib, nullptr);
+        calib->accept();  // the first OK shows the results, the second keeps them
+        calib->accept();
+        EXPECT_FALSE(calib->isVisible());
+        EXPECT_EQ(view.focusWidget(), view.findChild<QPushButton*>("ok"));
         auto* change = view.findChild<QPushButton*>("change");
         ASSERT_NE(change, nullptr);
         EXPECT_EQ(change->text(), "Change to reflected");
+        // What was typed goes with the change.
+        view.findChild<QLineEdit*>("name")->setText("TX FWD");
+        view.findChild<QCheckBox*>("enabled")->setChecked(true);
+        view.findChild<QRadioButton*>("latched")->setChecked(true);
         change->click();
         EXPECT_EQ(view.result(), 2);
         EXPECT_EQ(view.behaviour().result(), PointDialogResult::Reassign);
         EXPECT_EQ(ref.get(point::pointType), points::type::ReflectedPower);
+        const auto end = points::EndOf(view.behaviour());
+        ASSERT_TRUE(end.typed.has_value());
+        EXPECT_EQ(*end.typed, (points::TypedFields{"TX FWD", true, 0, true, ""}));
+
+        // The reopened dialog shows it instead of the record's.
+        AnalogDialog reopened(ref, ws, files, prompter, 0);
+        reopened.carry(*end.typed);
+        reopened.show();
+        EXPECT_EQ(reopened.windowTitle(), "POINT 1  REFLECTED RF POWER [Slot 5: Port 1]");
+        EXPECT_EQ(reopened.findChild<QLineEdit*>("name")->text(), "TX FWD");
+        EXPECT_TRUE(reopened.findChild<QCheckBox*>("enabled")->isChecked());
+        EXPECT_TRUE(reopened.findChild<QRadioButton*>("latched")->isChecked());
+        reopened.reject();
     }
     // A plain analog point keeps the units button and has no change button.
     ws.image.setCardTypeOfSlot(3, hardware::card::AnalogInput);

@@ -212,6 +212,33 @@ TEST_F(SettingsDialogs, ShiftDialogFromGeneralShowsAndWritesTheSchedule) {
     EXPECT_EQ(ws.image.general().get(general::ShiftChangeCode), ";<");
 }
 
+// After Shifts or Data Port the keyboard is on OK when the sub-dialog was accepted, so that
+// Enter means OK, and back on the button when it was cancelled.
+TEST_F(SettingsDialogs, EnterAfterShiftsOrDataPortMeansOk) {
+    GeneralDialog general(ws, prompter);
+    general.open();
+    ASSERT_TRUE(test::activate(&general));
+    auto* dataPort = child<QPushButton>(&general, "dataPort");
+    dataPort->setFocus();
+    QTest::keyClick(dataPort, Qt::Key_Return);
+    auto* port = general.findChild<PLCDialog*>();
+    ASSERT_NE(port, nullptr);
+    port->reject();
+    EXPECT_EQ(general.focusWidget(), dataPort);
+
+    auto* shiftsButton = child<QPushButton>(&general, "shifts");
+    shiftsButton->setFocus();
+    QTest::keyClick(shiftsButton, Qt::Key_Return);
+    auto* shifts = general.findChild<ShiftDialog*>();
+    ASSERT_NE(shifts, nullptr);
+    click(shifts, "ok");
+    EXPECT_EQ(general.focusWidget(), child<QPushButton>(&general, "ok"));
+    ASSERT_TRUE(test::activate(&general));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(general.isVisible());
+    EXPECT_EQ(general.result(), QDialog::Accepted);
+}
+
 TEST_F(SettingsDialogs, DataPortDialogFromGeneralShowsAndWritesTheSettings) {
     GeneralDialog general(ws, prompter);
     general.open();

@@ -47,6 +47,9 @@ TEST_F(Prompts, AnErrorBelongsToItsDialogAndTheFocusReturnsToTheField) {
     timer->setFocus();
     timer->selectAll();
     QTest::keyClicks(timer, "300");
+    // Typing posts work of its own (the line edit's follow-up after a key) that a real event
+    // loop runs before the next key; run it too, or it lands after the field is selected.
+    QApplication::processEvents();
     dialog.findChild<QLineEdit*>("groupName")->setFocus();
 
     QWidget* parent = nullptr;
@@ -122,6 +125,21 @@ TEST_F(Prompts, EraseQuestionsDefaultToNo) {
     answer = prompter.show(erasingQuestion(queryBox("All data will be erased - Continue?")));
     EXPECT_EQ(def, QMessageBox::No);
     EXPECT_EQ(answer, Answer::No);
+}
+
+// A text can carry point names from a data file: markup in them is shown, not obeyed.
+TEST_F(Prompts, MessageTextsArePlainText) {
+    Qt::TextFormat format = Qt::AutoText;
+    QString text;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        format = box->textFormat();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_N);
+    });
+    const std::string line = "Proceed?\n1 point uses this slot: 7 <b>PUMP</b>.";
+    EXPECT_EQ(prompter.show({"Warning", line, Icon::Exclamation, Buttons::YesNo}), Answer::No);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(text, QString::fromStdString(line));
 }
 
 // The closing query offers Cancel, which keeps the program and its data as they were.
