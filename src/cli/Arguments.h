@@ -20,6 +20,12 @@ bool TakeFlag(std::vector<std::string>& args, std::string_view flag);
 // Reads a data file with Open's checks; false, with the reason on err, when it is refused.
 bool LoadDataFile(const std::string& name, ConfigImage& image, std::ostream& err);
 
+// diff and summary show the access code, control code and TAP password as "****".
+inline constexpr std::string_view kMaskCodes = "--mask-codes";
+
+// An output named "-" is the standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
 // Writes a command's output file whole, so that a failure leaves the file there before as it
 // was, and never over the file the command reads. False, with the reason on err, on failure.
 bool WriteOutputFile(const std::string& output, std::string_view bytes, const std::string& input,

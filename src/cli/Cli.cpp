@@ -21,6 +21,7 @@
 #include "hardware/HardwareListing.h"
 #include "platform/FileStore.h"
 #include "points/PointsListing.h"
+#include "shell/ShowableText.h"
 
 namespace vyl::cli {
 
@@ -256,20 +257,22 @@ const std::vector<Command>& commands() {
         {"check", kCheckUsage,
          "print the warnings report of FILE; with --strict exit 3 when it holds a warning",
          kAnyCount, RunCheck},
-        {"summary", "summary FILE [--report R] [--pdf OUT]",
+        {"summary", "summary FILE [--report R] [--pdf OUT] [--mask-codes]",
          "print the summaries of FILE (R: all, general, groups, points, directories, hardware "
-         "or warnings), or write them to the PDF file OUT",
+         "or warnings), or write them to the PDF file OUT (- for the output)",
          kAnyCount, RunSummary},
         {"verify", "verify FILE",
          "compare the unit's database with FILE as write sends it (exit 3 when they differ)", 1,
          cmdVerify, true},
-        {"diff", "diff A B [--json]",
+        {"diff", "diff A B [--json] [--mask-codes]",
          "list what differs from data file A to data file B (exit 3 when they differ)", kAnyCount,
          [](Args a, std::ostream& out, std::ostream& err) {
              return RunDiff(std::vector<std::string>(a.begin(), a.end()), out, err);
          }},
         {"export", "export FILE [-o OUT]",
-         "write the whole configuration in FILE as JSON (to OUT, or the output)", kAnyCount,
+         "write the whole configuration in FILE as JSON (to OUT, or the output when it is - or "
+         "not given)",
+         kAnyCount,
          [](Args a, std::ostream& out, std::ostream& err) {
              return RunExport(std::vector<std::string>(a.begin(), a.end()), out, err);
          }},
@@ -295,14 +298,10 @@ const std::vector<Command>& commands() {
 // The options each command takes besides --port; those followed by a value end in '='.
 std::vector<std::string_view> optionsOf(std::string_view command) {
     static const std::map<std::string_view, std::vector<std::string_view>> kOptions = {
-        {"hardware", {"--markers"}},
-        {"points", {"--markers"}},
-        {"write", {"--verify"}},
-        {"voices", {"--yes"}},
-        {"check", {"--strict"}},
-        {"summary", {"--report=", "--pdf="}},
-        {"diff", {"--json"}},
-        {"export", {"-o="}},
+        {"hardware", {"--markers"}},      {"points", {"--markers"}},
+        {"write", {"--verify"}},          {"voices", {"--yes"}},
+        {"check", {"--strict"}},          {"summary", {"--report=", "--pdf=", kMaskCodes}},
+        {"diff", {"--json", kMaskCodes}}, {"export", {"-o="}},
         {"log", {"--since=", "--json"}},
     };
     auto it = kOptions.find(command);
@@ -364,6 +363,8 @@ void printHelp(std::ostream& out) {
            "                         VYL.ports (see README)\n"
            "  --markers              (hardware) keep the colour marks (< > @ ^) in the lines;\n"
            "                         (points) keep them too (> < $ @ ^)\n"
+           "  --mask-codes           (diff, summary) show the access code, control code and\n"
+           "                         TAP password as ****\n"
            "  --yes                  (voices clear, voices write) answer Yes to the question\n"
            "                         asked before the unit's voice messages are erased or\n"
            "                         replaced; without it the question is asked on the\n"
@@ -375,9 +376,61 @@ void printHelp(std::ostream& out) {
            "3 warnings found (check --strict) or the configurations differ (diff, verify).\n";
 }
 
+// Passes a stream's text on a line at a time with its control characters escaped: messages
+// quote file names, options and what files hold, none of which may drive the terminal.
+class ShowableLines : public std::streambuf {
+  public:
+    explicit ShowableLines(std::ostream& to) : to_(to) {}
+    ~ShowableLines() override { pass(); }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        line_ += traits_type::to_char_type(c);
+        if (c == '\n') {
+            pass();
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; ++i) {
+            overflow(traits_type::to_int_type(s[i]));
+        }
+        return n;
+    }
+    int sync() override {
+        pass();
+        to_.flush();
+        return 0;
+    }
+
+  private:
+    void pass() {
+        if (!line_.empty()) {
+            to_ << ShowableText(line_);
+            line_.clear();
+        }
+    }
+
+    std::ostream& to_;
+    std::string line_;
+};
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& errIn) {
+    ShowableLines lines(errIn);
+    std::ostream err(&lines);
+    return runCommand(args, out, err);
+}
+
+namespace {
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         printHelp(err);
         return kUsage;
@@ -426,5 +479,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     return it->run(rest, out, err);
 }
+
+}  // namespace
 
 }  // namespace vyl::cli

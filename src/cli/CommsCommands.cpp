@@ -2,12 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 
 #include "cli/Cli.h"
+#include "cli/Interrupt.h"
 #include "cli/PosixSerialPort.h"
 #include "cli/UnitConsole.h"
 #include "comms/NetworkSerialPort.h"
@@ -16,6 +16,7 @@
 #include "compare/Compare.h"
 #include "database/DataFiles.h"
 #include "database/PreviousVersions.h"
+#include "shell/ShowableText.h"
 
 namespace vyl::cli {
 
@@ -37,14 +38,14 @@ class GivenFile : public FileChooser {
     std::string name_;
 };
 
-comms::PgmDialogBehaviour* running = nullptr;
+std::atomic<comms::PgmDialogBehaviour*> running{nullptr};
 // Also ends a wait for the answer to a question.
 std::atomic<bool> interrupted{false};
 
-extern "C" void onInterrupt(int) {
+void cancelRunning() {
     interrupted.store(true);
-    if (running != nullptr) {
-        running->Cancel();
+    if (auto* pgm = running.load()) {
+        pgm->Cancel();
     }
 }
 
@@ -59,10 +60,14 @@ bool CanWriteOrSay(const std::string& name, bool dataFile, std::ostream& err) {
     const std::filesystem::path path(name);
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::string problem;
+    DiskFileStore files;
     if (std::filesystem::is_directory(path, ec)) {
         problem = std::strerror(EISDIR);
     } else if (!std::filesystem::is_directory(folder, ec)) {
         problem = folder.string() + " is not a folder";
+    } else if (!files.replaceable(name)) {
+        // A link or a device in the file's place.
+        problem = files.lastError();
     }
     if (!problem.empty()) {
         err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << " - " << problem << "\n";
@@ -168,8 +173,7 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
         }
     });
     running = &pgm;
-    auto previousInt = std::signal(SIGINT, onInterrupt);
-    auto previousTerm = std::signal(SIGTERM, onInterrupt);
+    std::optional<InterruptGuard> interrupts(std::in_place, cancelRunning);
 
     bool ok = false;
     using Verified = comms::PgmDialogBehaviour::VerifyOutcome;
@@ -206,12 +210,11 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
             break;
     }
     pgm.Close();
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
+    interrupts.reset();
     running = nullptr;
 
     if (verified == Verified::Equal) {
-        out << "The VYL holds " << file << ".\n";
+        out << "The VYL holds " << ShowableText(file) << ".\n";
         return kSuccess;
     }
     if (verified == Verified::Differ) {
@@ -230,7 +233,7 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
         const std::string final =
             !pgm.programStatus().empty() ? pgm.programStatus() : progress.lastStatus();
         if (!final.empty()) {
-            out << final << "\n";
+            out << ShowableText(final) << "\n";
         }
         return kSuccess;
     }

@@ -26,8 +26,8 @@ enum class UnitOperation {
 };
 
 // Whether a file can be written under `name`, said on `err` before anything is done for it
-// when it cannot: a data file needs a .dat name, and no name may be a folder or lie in a
-// folder that is not there.
+// when it cannot: a data file needs a .dat name, and no name may be a folder, a link or a
+// device, or lie in a folder that is not there.
 bool CanWriteOrSay(const std::string& name, bool dataFile, std::ostream& err);
 
 // Writes a data file as every vylctl command does (a .dat name, keeping the file it

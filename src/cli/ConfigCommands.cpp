@@ -16,13 +16,6 @@
 
 namespace vyl::cli {
 
-namespace {
-
-// A JSON document is never near this size; the cap keeps a wrong file from filling memory.
-constexpr std::size_t kMaxJsonSize = 64u << 20;
-
-}  // namespace
-
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest = args;
     std::string output;
@@ -46,7 +39,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kFailure;
     }
     const std::string json = exchange::ExportJson(image);
-    if (output.empty()) {
+    // "-" is the standard output, as for other tools.
+    if (output.empty() || output == kStandardOutput) {
         out << json;
         return kSuccess;
     }
@@ -88,13 +82,10 @@ int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream&
         return kFailure;
     }
     DiskFileStore files;
-    auto bytes = files.read(args[0], kMaxJsonSize + 1);
+    // One byte more than is taken, so that a larger file is refused as such.
+    auto bytes = files.read(args[0], exchange::kMaxImportBytes + 1);
     if (!bytes) {
         err << "vylctl: " << args[0] << ": " << Trimmed(kCannotOpenFile) << "\n";
-        return kFailure;
-    }
-    if (bytes->size() > kMaxJsonSize) {
-        err << "vylctl: " << args[0] << ": too large for a configuration\n";
         return kFailure;
     }
     const auto result = exchange::ImportJson(
@@ -120,8 +111,10 @@ void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, 
 int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest = args;
     const bool json = TakeFlag(rest, "--json");
+    compare::CompareOptions options;
+    options.maskCodes = TakeFlag(rest, kMaskCodes);
     if (rest.size() != 2) {
-        err << "Usage: vylctl diff A.dat B.dat [--json]\n";
+        err << "Usage: vylctl diff A.dat B.dat [--json] [--mask-codes]\n";
         return kUsage;
     }
     DiskFileStore files;
@@ -133,7 +126,7 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return kFailure;
         }
     }
-    const auto diffs = compare::Compare(images[0], images[1]);
+    const auto diffs = compare::Compare(images[0], images[1], options);
     PrintDifferences(diffs, json, out);
     return diffs.empty() ? kSuccess : kDiffer;
 }

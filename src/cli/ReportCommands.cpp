@@ -12,6 +12,7 @@
 #include "reports/PdfDocument.h"
 #include "reports/SummaryWinBehaviour.h"
 #include "reports/Warnings.h"
+#include "shell/ShowableText.h"
 
 namespace vyl::cli {
 
@@ -21,10 +22,10 @@ using reports::SummaryMode;
 
 // Each page's rows, then a blank line.
 void printPages(const std::vector<reports::PrintPage>& plan, const ConfigImage& image,
-                std::ostream& out) {
+                std::ostream& out, const reports::ReportOptions& options = {}) {
     for (const auto& p : plan) {
         reports::PlainTextPage page;
-        reports::GenerateReport(p.report, image, page, p.page);
+        reports::GenerateReport(p.report, image, page, p.page, options);
         out << page.text() << "\n";
     }
 }
@@ -74,6 +75,8 @@ int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostrea
         {"warnings", SummaryMode::Warnings},
     }};
     std::vector<std::string> rest(args.begin(), args.end());
+    reports::ReportOptions options;
+    options.maskCodes = TakeFlag(rest, kMaskCodes);
     std::string reportName = "all";
     std::string pdf;
     if (!takeOption(rest, "--report", reportName) || !takeOption(rest, "--pdf", pdf) ||
@@ -94,18 +97,23 @@ int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostrea
     }
     const auto plan = reports::PrintPlan(it->second, image);
     if (pdf.empty()) {
-        printPages(plan, image, out);
+        printPages(plan, image, out, options);
         return kSuccess;
     }
     reports::PdfDocument doc;
     for (const auto& p : plan) {
-        reports::GenerateReport(p.report, image, doc.newPage(), p.page);
+        reports::GenerateReport(p.report, image, doc.newPage(), p.page, options);
+    }
+    if (pdf == kStandardOutput) {
+        const std::string bytes = doc.bytes();
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return kSuccess;
     }
     if (!WriteOutputFile(pdf, doc.bytes(), rest[0], err)) {
         return kFailure;
     }
     out << "Wrote " << doc.pageCount() << (doc.pageCount() == 1 ? " page" : " pages") << " to "
-        << pdf << "\n";
+        << ShowableText(pdf) << "\n";
     return kSuccess;
 }
 

@@ -13,7 +13,7 @@ inline constexpr int kWarningsFound = 3;
 inline constexpr std::string_view kCheckUsage = "check FILE [--strict]";
 inline constexpr std::string_view kSummaryUsage =
     "summary FILE [--report all|general|groups|points|directories|hardware|warnings] "
-    "[--pdf OUT.pdf]";
+    "[--pdf OUT.pdf] [--mask-codes]";
 
 int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostream& err);

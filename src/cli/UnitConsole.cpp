@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "cli/Arguments.h"
+#include "shell/ShowableText.h"
 
 namespace vyl::cli {
 
@@ -46,7 +47,7 @@ void LineProgress::line(const char* label, const std::string& t, std::string& la
         return;
     }
     endGauge();
-    out_ << label << t << "\n" << std::flush;
+    out_ << label << ShowableText(t) << "\n" << std::flush;
 }
 
 Answer ConsolePrompter::show(const Message& m) {
@@ -55,13 +56,13 @@ Answer ConsolePrompter::show(const Message& m) {
             return ask(Trimmed(m.text));
         case Buttons::YesNoCancel:
             last = Trimmed(m.text);
-            err_ << "vylctl: " << last << "\n";
+            err_ << "vylctl: " << ShowableText(last) << "\n";
             return Answer::Cancel;
         case Buttons::Ok:
             break;
     }
     last = Trimmed(m.text);
-    err_ << "vylctl: " << last << "\n";
+    err_ << "vylctl: " << ShowableText(last) << "\n";
     return Answer::Ok;
 }
 
@@ -71,11 +72,11 @@ Answer ConsolePrompter::ask(const std::string& question) {
     }
     if (inputFd_ < 0 || ::isatty(inputFd_) == 0) {
         last = question + " No terminal to answer on: give --yes to go ahead.";
-        err_ << "vylctl: " << last << "\n";
+        err_ << "vylctl: " << ShowableText(last) << "\n";
         return Answer::No;
     }
     last = question;
-    err_ << "vylctl: " << question << " [y/N] " << std::flush;
+    err_ << "vylctl: " << ShowableText(question) << " [y/N] " << std::flush;
     std::string answer;
     for (;;) {
         if (interrupted_ != nullptr && interrupted_->load()) {

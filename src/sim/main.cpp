@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
         return ::sigismember(&pending, SIGINT) == 1 || ::sigismember(&pending, SIGTERM) == 1;
     };
     ::signal(SIGPIPE, SIG_IGN);
+    // A file size limit fails the write of an image or voices instead of ending the units.
+    ::signal(SIGXFSZ, SIG_IGN);
 
     if (!plan.imageDir.empty()) {
         std::error_code ec;

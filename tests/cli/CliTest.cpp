@@ -307,6 +307,17 @@ TEST_F(Cli, DataFilesAreWrittenOnlyUnderADatNameInAFolderThatIsThere) {
     EXPECT_EQ(run({"new", path("d.dat")}), cli::kFailure);
     EXPECT_NE(err.str().find("CANNOT OPEN FILE - Is a directory"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(dir / "d.dat"));
+    // Nor what would have to be written through a link.
+    std::ofstream(dir / "elsewhere.dat") << "theirs";
+    fs::create_symlink(dir / "elsewhere.dat", dir / "l.dat");
+    EXPECT_EQ(run({"read", path("l.dat"), "--port", "/dev/nonexistent-vyl"}), cli::kFailure);
+    EXPECT_NE(err.str().find("CANNOT OPEN FILE - l.dat is a symbolic link, which is not written "
+                             "through"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find("COM port"), std::string::npos);
+    EXPECT_EQ(run({"new", path("l.dat")}), cli::kFailure);
+    EXPECT_FALSE(fs::exists(dir / "Bak"));
 }
 
 TEST_F(Cli, APortThatWillNotOpenSaysWhichAndWhyOnce) {

@@ -10,6 +10,7 @@
 #include "CliFixture.h"
 #include "cli/Cli.h"
 #include "database/CreateData.h"
+#include "directories/DigitCoding.h"
 
 namespace vyl {
 namespace {
@@ -52,6 +53,24 @@ TEST_F(ConfigCli, DiffListsTheDifferencesAndSetsTheExitStatus) {
 
     EXPECT_EQ(run({"diff", "--json", path("a.dat"), path("a.dat")}), cli::kSuccess);
     EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::array());
+}
+
+// --mask-codes: what changed is still said, the codes themselves are not.
+TEST_F(ConfigCli, DiffCanMaskTheCodes) {
+    ConfigImage a = defaults();
+    ConfigImage b = a;
+    b.general().set(general::AccessCode, EncodeDigits("4711"));
+    b.general().set(general::TapPassword, "OPEN SESAME");
+    save("a.dat", a);
+    save("b.dat", b);
+    EXPECT_EQ(run({"diff", path("a.dat"), path("b.dat"), "--mask-codes"}), cli::kDiffer);
+    EXPECT_EQ(out.str(),
+              "General: Access Code \"\" -> \"****\"\n"
+              "General: TAP Password \"****\" -> \"****\"\n");
+    EXPECT_EQ(run({"diff", "--json", "--mask-codes", path("a.dat"), path("b.dat")}), cli::kDiffer);
+    EXPECT_EQ(out.str().find("4711"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("SESAME"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"to\": \"\\\"****\\\"\""), std::string::npos) << out.str();
 }
 
 TEST_F(ConfigCli, DiffRefusesMissingFilesAndBadUsage) {

@@ -158,5 +158,48 @@ TEST_F(ReportCli, OutputFilesAreWrittenWholeAndNeverOverTheFileRead) {
               1);
 }
 
+TEST_F(ReportCli, SummaryCanMaskTheCodes) {
+    ConfigImage image = Named();
+    image.general().set(general::TapPassword, "OPEN SESAME");
+    save("a.dat", image);
+    ASSERT_EQ(run({"summary", path("a.dat"), "--report", "general", "--mask-codes"}), cli::kSuccess)
+        << err.str();
+    EXPECT_NE(out.str().find("Control Code: ****"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("TAP Password: ****"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("SESAME"), std::string::npos);
+    ASSERT_EQ(run({"summary", path("a.dat"), "--mask-codes", "--pdf", "-"}), cli::kSuccess);
+    EXPECT_EQ(out.str().find("SESAME"), std::string::npos);
+    EXPECT_NE(out.str().find("TAP Password: ****"), std::string::npos);
+    ASSERT_EQ(run({"summary", path("a.dat"), "--report", "general"}), cli::kSuccess);
+    EXPECT_NE(out.str().find("TAP Password: OPEN SES"), std::string::npos) << out.str();
+}
+
+// "-" is the standard output, as for other tools; no file of that name is made.
+TEST_F(ReportCli, ADashWritesTheStandardOutput) {
+    save("a.dat", Named());
+    ASSERT_FALSE(std::filesystem::exists("-"));
+    ASSERT_EQ(run({"export", path("a.dat"), "-o", "-"}), cli::kSuccess) << err.str();
+    EXPECT_EQ(out.str().rfind("{\n  \"format\": \"vyl-configuration\"", 0), 0u);
+    ASSERT_EQ(run({"summary", path("a.dat"), "--report", "general", "--pdf", "-"}), cli::kSuccess)
+        << err.str();
+    EXPECT_EQ(out.str().rfind("%PDF-", 0), 0u);
+    EXPECT_NE(out.str().find("%%EOF"), std::string::npos);
+    EXPECT_EQ(out.str().find("Wrote"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
+// What vylctl quotes from outside (names, options) reaches the terminal with its control
+// characters escaped.
+TEST_F(ReportCli, MessagesEscapeTheControlCharactersTheyQuote) {
+    const std::string name = path("a") + "\x1b]0;owned\x07\x1b[2J.dat";
+    EXPECT_EQ(run({"check", name}), cli::kFailure);
+    EXPECT_EQ(err.str(),
+              "vylctl: " + path("a") + "\\x1B]0;owned\\x07\\x1B[2J.dat: CANNOT OPEN FILE\n");
+    EXPECT_EQ(run({"\x1b[31mred"}), cli::kUsage);
+    EXPECT_EQ(err.str(), "vylctl: unknown command '\\x1B[31mred'; see vylctl --help\n");
+    EXPECT_EQ(run({"export", path("a.dat"), "-\x9b"}), cli::kUsage);
+    EXPECT_NE(err.str().find("has no option -\\x9B;"), std::string::npos) << err.str();
+}
+
 }  // namespace
 }  // namespace vyl

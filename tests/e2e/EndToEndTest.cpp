@@ -1,6 +1,7 @@
 // vyl-unit-sim and vylctl as separate processes over a real pseudo-terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,7 +117,39 @@ TEST_F(EndToEnd, VoiceFileWrittenAndReadBack) {
     EXPECT_NE(log.find("Voices transferred to the VYL"), std::string::npos) << log;
     ASSERT_EQ(vylctl(dir, "voices read out.msg --port " + unit.port, &log), 0) << log;
     EXPECT_TRUE(readFile(dir / "out.msg") == voices);
-    EXPECT_FALSE(fs::exists(dir / "voice.tmp"));
+    // The temporary file has a name of its own: a voice file may be called voice.tmp.
+    ASSERT_EQ(vylctl(dir, "voices read voice.tmp --port " + unit.port, &log), 0) << log;
+    EXPECT_TRUE(readFile(dir / "voice.tmp") == voices);
+    for (const auto& e : fs::directory_iterator(dir)) {
+        EXPECT_FALSE(e.path().filename().string().starts_with("voice-")) << e.path();
+    }
+}
+
+// A FIFO or a link planted in the working folder neither holds vylctl up nor takes what it
+// writes elsewhere.
+TEST_F(EndToEnd, PlantedFifosAndLinksNeitherBlockNorRedirect) {
+    const ConfigImage image = siteImage();
+    writeFile(dir / "site.dat", {image.fileBytes().begin(), image.fileBytes().end()});
+    ASSERT_EQ(::mkfifo((dir / "fifo.msg").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "VYL.log").c_str(), 0600), 0);
+    Simulator unit(VYL_UNIT_SIM_PATH, {"--image", (dir / "unit.dat").string()});
+    std::string log;
+    EXPECT_EQ(vylctl(dir, "voices write fifo.msg --port " + unit.port, &log, "timeout 20 "), 1);
+    EXPECT_NE(log.find("CANNOT OPEN VOICE MESSAGE FILE"), std::string::npos) << log;
+    ASSERT_EQ(vylctl(dir, "write site.dat --port " + unit.port, &log, "timeout 30 "), 0) << log;
+    EXPECT_NE(log.find("The operation log VYL.log could not be written: Not a regular file."),
+              std::string::npos)
+        << log;
+
+    // The log as a link to a shell's start-up file: the line is not appended there.
+    fs::remove(dir / "VYL.log");
+    writeFile(dir / "profile", {'#', '\n'});
+    fs::create_symlink(dir / "profile", dir / "VYL.log");
+    ASSERT_EQ(vylctl(dir, "write site.dat --port " + unit.port, &log, "timeout 30 "), 0) << log;
+    EXPECT_NE(log.find("VYL.log is a symbolic link, which is not written through"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(readFile(dir / "profile"), (std::vector<std::uint8_t>{'#', '\n'}));
 }
 
 // Without a terminal to answer on, the unit's voices are neither erased nor replaced, and

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -87,6 +88,30 @@ class ScriptedChooser : public FileChooser {
 
 class MemoryFileStore : public FileStore {
   public:
+    class MemoryWorkFile : public WorkFile {
+      public:
+        MemoryWorkFile(MemoryFileStore& store, std::string name)
+            : store_(store), name_(std::move(name)) {}
+        ~MemoryWorkFile() override {
+            if (!kept_) {
+                store_.files.erase(name_);
+            }
+        }
+        const std::string& name() const override { return name_; }
+        bool append(std::span<const std::uint8_t> bytes) override {
+            return store_.append(name_, bytes);
+        }
+        std::optional<std::vector<std::uint8_t>> read(std::size_t maxBytes) override {
+            return store_.read(name_, maxBytes);
+        }
+        void keep() override { kept_ = true; }
+
+      private:
+        MemoryFileStore& store_;
+        std::string name_;
+        bool kept_ = false;
+    };
+
     std::map<std::string, std::vector<std::uint8_t>> files;
     std::set<std::string> unreadable;
     // Writes that fail when tried (a full disk).
@@ -126,6 +151,17 @@ class MemoryFileStore : public FileStore {
         files.erase(name);
         return true;
     }
+    // Working files are named PREFIX-1.EXT, PREFIX-2.EXT ... in the order they are made.
+    std::unique_ptr<WorkFile> createWorkFile(std::string_view prefix,
+                                             std::string_view extension) override {
+        const std::string name =
+            std::string(prefix) + "-" + std::to_string(++workFilesMade) + std::string(extension);
+        if (unwritable.count(name) != 0) {
+            return nullptr;
+        }
+        files[name];
+        return std::make_unique<MemoryWorkFile>(*this, name);
+    }
     bool exists(const std::string& name) override { return files.count(name) != 0; }
     bool makeFolder(const std::string& name) override {
         if (unwritable.count(name) != 0) {
@@ -154,6 +190,7 @@ class MemoryFileStore : public FileStore {
     }
 
     std::set<std::string> folders;
+    int workFilesMade = 0;
 };
 
 // A calendar clock that stands still where the test puts it; local time is UTC.

@@ -5,12 +5,28 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <random>
 
 #include "comms/Sha256.h"
 
 namespace vyl::comms {
 
 namespace {
+
+std::span<const std::uint8_t> bytesOf(std::string_view s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::string hexOf(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    for (const std::uint8_t b : bytes) {
+        out += kHexDigits[b >> 4];
+        out += kHexDigits[b & 0x0f];
+    }
+    return out;
+}
 
 std::string_view resultName(OperationResult r) {
     switch (r) {
@@ -191,13 +207,7 @@ std::string printable(std::string s) {
 }  // namespace
 
 std::string Sha256Hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    for (const std::uint8_t b : Sha256(bytes)) {
-        out += hex[b >> 4];
-        out += hex[b & 0x0f];
-    }
-    return out;
+    return hexOf(Sha256(bytes));
 }
 
 std::string LogLine(const OperationRecord& r, const std::string& utcTime) {
@@ -354,11 +364,116 @@ std::vector<std::string> LogTable(const std::vector<LogEntry>& entries) {
     return lines;
 }
 
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+template <std::size_t N>
+bool fromHex(std::string_view hex, std::array<std::uint8_t, N>& out) {
+    if (hex.size() != 2 * N) {
+        return false;
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        const int hi = hexValue(hex[2 * i]);
+        const int lo = hexValue(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) {
+            return false;
+        }
+        out[i] = static_cast<std::uint8_t>(hi << 4 | lo);
+    }
+    return true;
+}
+
+// The key line sits first in any log this program starts; in an older log it follows the
+// entries written before keys were kept. Either is found within this much of the log.
+constexpr std::size_t kKeyScanBytes = 16u << 20;
+
+}  // namespace
+
+LogKey NewLogKey() {
+    LogKey key;
+    std::random_device random;
+    for (std::size_t i = 0; i < key.salt.size(); i += 4) {
+        const std::uint32_t r = random();
+        for (std::size_t b = 0; b < 4; ++b) {
+            key.salt[i + b] = static_cast<std::uint8_t>(r >> (8 * b));
+        }
+    }
+    return key;
+}
+
+std::string LogKeyLine(const LogKey& key) {
+    return "{\"salt\":\"" + hexOf(key.salt) +
+           "\",\"iterations\":" + std::to_string(key.iterations) + "}\n";
+}
+
+std::optional<LogKey> FindLogKey(std::string_view text) {
+    while (!text.empty()) {
+        const auto eol = text.find('\n');
+        const std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        if (line.find("\"salt\"") == std::string_view::npos) {
+            continue;
+        }
+        std::map<std::string, std::string> f;
+        if (!FlatObject(line).parse(f) || f.count("time") != 0) {
+            continue;
+        }
+        LogKey key;
+        const std::string& n = f["iterations"];
+        auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), key.iterations);
+        if (fromHex(f["salt"], key.salt) && ec == std::errc() && end == n.data() + n.size() &&
+            key.iterations >= kMinLogKeyIterations && key.iterations <= kMaxLogKeyIterations) {
+            return key;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string KeyedHash(const LogKey& key, std::string_view sha256Hex) {
+    if (sha256Hex.empty()) {
+        return {};
+    }
+    Digest digest{};
+    const auto password =
+        fromHex(sha256Hex, digest) ? std::span<const std::uint8_t>(digest) : bytesOf(sha256Hex);
+    return hexOf(Pbkdf2Sha256(password, key.salt, key.iterations));
+}
+
+std::optional<LogKey> OperationLog::readKey() {
+    auto bytes = files_.read(std::string(kLogFileName), kKeyScanBytes);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return FindLogKey(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
 std::optional<std::string> OperationLog::Append(const OperationRecord& record) {
-    const std::string line = LogLine(record, UtcIso(wall_.unixMs()));
     const std::string name(kLogFileName);
-    if (files_.append(name,
-                      std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()))) {
+    std::optional<LogKey> key = readKey();
+    if (!key) {
+        const LogKey fresh = NewLogKey();
+        if (files_.appendLine(name, bytesOf(LogKeyLine(fresh)))) {
+            // Another program may have put its key in first: the first one holds.
+            key = readKey();
+        }
+        if (!key) {
+            key = fresh;
+        }
+    }
+    OperationRecord keyed = record;
+    keyed.sha256 = KeyedHash(*key, record.sha256);
+    const std::string line = LogLine(keyed, UtcIso(wall_.unixMs()));
+    if (files_.appendLine(name, bytesOf(line))) {
         return std::nullopt;
     }
     if (reported_) {

@@ -50,8 +50,29 @@ struct LogEntry {
     OperationRecord record;
 };
 
-// Lower-case hex SHA-256 (libcrypto).
+// Lower-case hex SHA-256.
 std::string Sha256Hex(std::span<const std::uint8_t> bytes);
+
+// What the log's hashes are keyed with: a random salt kept in the log's own first line, and
+// how many rounds of PBKDF2 stretch them. Equal images give equal values within one log,
+// while a value cannot be matched against a guess without the salt and the rounds' cost.
+inline constexpr std::uint32_t kLogKeyIterations = 20000;
+// A log's key line is taken only within these bounds: the file is trusted neither to set a
+// cost too low to hide anything nor one that would hold the program up.
+inline constexpr std::uint32_t kMinLogKeyIterations = kLogKeyIterations;
+inline constexpr std::uint32_t kMaxLogKeyIterations = 1'000'000;
+struct LogKey {
+    std::array<std::uint8_t, 16> salt{};
+    std::uint32_t iterations = kLogKeyIterations;
+    friend bool operator==(const LogKey&, const LogKey&) = default;
+};
+LogKey NewLogKey();
+// {"salt":"<32 hex digits>","iterations":N}, newline included.
+std::string LogKeyLine(const LogKey& key);
+// The first key line of the log's text; nothing in a log written before logs had keys.
+std::optional<LogKey> FindLogKey(std::string_view text);
+// What the log keeps for a lower-case hex SHA-256; empty stays empty.
+std::string KeyedHash(const LogKey& key, std::string_view sha256Hex);
 
 // The JSON line of a record, newline included.
 std::string LogLine(const OperationRecord& record, const std::string& utcTime);
@@ -91,11 +112,14 @@ bool ValidSinceDate(std::string_view since);
 class OperationLog {
   public:
     OperationLog(FileStore& files, const WallClock& wall) : files_(files), wall_(wall) {}
-    // Appends the record's line with one write. The first time the log cannot be written the
-    // words that say so come back (to be shown once); never again after that.
+    // Appends the record's line with one write, its hash keyed with the log's key (a log
+    // without one gets one first). The first time the log cannot be written the words that
+    // say so come back (to be shown once); never again after that.
     std::optional<std::string> Append(const OperationRecord& record);
 
   private:
+    std::optional<LogKey> readKey();
+
     FileStore& files_;
     const WallClock& wall_;
     bool reported_ = false;

@@ -516,8 +516,10 @@ bool PgmDialogBehaviour::writeVoices() {
 
 bool PgmDialogBehaviour::readVoices() {
     beginOperation(text::CancelledNothingChanged);
-    const std::string tmp = str(text::VoiceTempName);
-    if (!p_.files.remove(tmp) || !p_.files.write(tmp, {})) {
+    // A name of its own, held open until the end: nothing can be slipped in its place, a
+    // voice file named like it is no clash, and whatever ends the read removes it.
+    const auto tmp = p_.files.createWorkFile(text::VoiceTempPrefix, text::VoiceTempExtension);
+    if (!tmp) {
         p_.prompter.show(fileErrorBox(str(text::CannotOpenVoiceTmp)));
         return false;
     }
@@ -537,13 +539,13 @@ bool PgmDialogBehaviour::readVoices() {
     progress_.setStatus("");
 
     std::vector<std::uint8_t> buffer(kBufferPackets * kPacketSize, 0);
-    std::size_t stored = 0;  // bytes in voice.tmp
+    std::size_t stored = 0;  // bytes in the temporary file
     std::size_t n = 0;
     std::size_t slot = 0;
     auto flush = [&] {
         const std::size_t bytes = slot * kPacketSize;
         slot = 0;
-        if (!p_.files.append(tmp, std::span(buffer).first(bytes))) {
+        if (!tmp->append(std::span(buffer).first(bytes))) {
             return false;
         }
         stored += bytes;
@@ -622,24 +624,21 @@ bool PgmDialogBehaviour::readVoices() {
     progress_.setStatus("");
     link_.Wait(1000);
     bool saved = false;
-    bool keepTemp = false;
     if (!cancel_.load()) {
         onCancel("");
         if (auto target = p_.chooser.choose(VoiceFileRequest(FileRequest::Mode::Save))) {
-            auto bytes = p_.files.read(tmp, stored);
+            auto bytes = tmp->read(stored);
             saved = bytes && bytes->size() == stored && p_.files.write(*target, *bytes);
             if (!saved) {
-                // voice.tmp stays, so the voices read are not lost with the failed copy.
-                keepTemp = true;
+                // The temporary file stays, so the voices read are not lost with the failed
+                // copy.
+                tmp->keep();
                 p_.prompter.show(fileErrorBox(str(text::CannotStoreVoiceFile)));
-                setProgramStatus(text::VoicesKeptInTemp);
+                setProgramStatus(str(text::VoicesKeptIn) + tmp->name() + ".");
             }
         } else {
             setProgramStatus(text::VoicesNotStored);
         }
-    }
-    if (!keepTemp) {
-        p_.files.remove(tmp);
     }
     progress_.closeDialog();
     link_.Purge();

@@ -34,7 +34,8 @@ PortMap PortMap::Parse(std::string_view text) {
         std::string_view line = trim(text.substr(0, eol));
         text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
         auto eq = line.find('=');
-        if (eq == std::string_view::npos) {
+        // A NUL would cut the path the port opens short of the one every message shows.
+        if (eq == std::string_view::npos || line.find('\0') != std::string_view::npos) {
             continue;
         }
         std::string_view key = trim(line.substr(0, eq));

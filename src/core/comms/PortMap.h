@@ -21,7 +21,7 @@ struct PortMap {
     // COM 1 to COM 4 are the built-in ports, COM 5 to COM 8 USB adapters.
     static PortMap Defaults();
     // The defaults with the entries of the file's text laid over them; lines that are not
-    // "COM n=PATH" with n from 1 to 8 are ignored.
+    // "COM n=PATH" with n from 1 to 8, or that hold a NUL, are ignored.
     static PortMap Parse(std::string_view text);
     static PortMap Load(FileStore& files);
     std::string text() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace vyl::comms {
 
@@ -53,11 +54,61 @@ void compress(std::array<std::uint32_t, 8>& state, Block block) {
     }
 }
 
+constexpr std::array<std::uint32_t, 8> kInitial = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                                   0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+
+Digest digestOf(const std::array<std::uint32_t, 8>& state) {
+    Digest digest{};
+    for (std::size_t i = 0; i < 32; ++i) {
+        digest[i] = static_cast<std::uint8_t>(state[i / 4] >> (24 - 8 * (i % 4)));
+    }
+    return digest;
+}
+
+// The HMAC key as one block: hashed when longer than a block, zero-padded when shorter.
+std::array<std::uint8_t, 64> keyBlock(std::span<const std::uint8_t> key) {
+    std::array<std::uint8_t, 64> block{};
+    if (key.size() > block.size()) {
+        const Digest d = Sha256(key);
+        std::copy(d.begin(), d.end(), block.begin());
+    } else {
+        std::copy(key.begin(), key.end(), block.begin());
+    }
+    return block;
+}
+
+std::array<std::uint8_t, 64> padded(const std::array<std::uint8_t, 64>& key, std::uint8_t pad) {
+    std::array<std::uint8_t, 64> block{};
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<std::uint8_t>(key[i] ^ pad);
+    }
+    return block;
+}
+
+Digest hashAfter(std::span<const std::uint8_t, 64> first, std::span<const std::uint8_t> rest) {
+    std::vector<std::uint8_t> all(first.begin(), first.end());
+    all.insert(all.end(), rest.begin(), rest.end());
+    return Sha256(all);
+}
+
+// SHA-256 of a pad block already compressed into `state` followed by a 32-byte digest: the
+// inner and outer steps of every HMAC after the first in PBKDF2, one block each.
+Digest finishAfterPad(std::array<std::uint32_t, 8> state, const Digest& last) {
+    std::array<std::uint8_t, 64> block{};
+    std::copy(last.begin(), last.end(), block.begin());
+    block[32] = 0x80;
+    constexpr std::uint64_t kBits = (64 + 32) * 8;
+    for (std::size_t i = 0; i < 8; ++i) {
+        block[63 - i] = static_cast<std::uint8_t>(kBits >> (8 * i));
+    }
+    compress(state, Block(block));
+    return digestOf(state);
+}
+
 }  // namespace
 
-std::array<std::uint8_t, 32> Sha256(std::span<const std::uint8_t> bytes) {
-    std::array<std::uint32_t, 8> state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+Digest Sha256(std::span<const std::uint8_t> bytes) {
+    std::array<std::uint32_t, 8> state = kInitial;
     std::size_t whole = bytes.size() / 64 * 64;
     for (std::size_t at = 0; at < whole; at += 64) {
         compress(state, Block(bytes.subspan(at, 64)));
@@ -75,11 +126,35 @@ std::array<std::uint8_t, 32> Sha256(std::span<const std::uint8_t> bytes) {
     for (std::size_t at = 0; at < tailSize; at += 64) {
         compress(state, Block(std::span<const std::uint8_t>(tail).subspan(at, 64)));
     }
-    std::array<std::uint8_t, 32> digest{};
-    for (std::size_t i = 0; i < 32; ++i) {
-        digest[i] = static_cast<std::uint8_t>(state[i / 4] >> (24 - 8 * (i % 4)));
+    return digestOf(state);
+}
+
+Digest HmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message) {
+    const auto k = keyBlock(key);
+    const Digest inner = hashAfter(padded(k, 0x36), message);
+    return hashAfter(padded(k, 0x5c), inner);
+}
+
+Digest Pbkdf2Sha256(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,
+                    std::uint32_t iterations) {
+    const auto k = keyBlock(password);
+    const auto ipad = padded(k, 0x36);
+    const auto opad = padded(k, 0x5c);
+    std::vector<std::uint8_t> first(salt.begin(), salt.end());
+    first.insert(first.end(), {0, 0, 0, 1});
+    Digest u = hashAfter(opad, hashAfter(ipad, first));
+    Digest t = u;
+    std::array<std::uint32_t, 8> innerState = kInitial;
+    std::array<std::uint32_t, 8> outerState = kInitial;
+    compress(innerState, Block(ipad));
+    compress(outerState, Block(opad));
+    for (std::uint32_t i = 1; i < iterations; ++i) {
+        u = finishAfterPad(outerState, finishAfterPad(innerState, u));
+        for (std::size_t b = 0; b < t.size(); ++b) {
+            t[b] ^= u[b];
+        }
     }
-    return digest;
+    return t;
 }
 
 }  // namespace vyl::comms

@@ -49,7 +49,9 @@ inline constexpr std::string_view VoicesCleared = "Voice messages have been clea
 inline constexpr std::string_view VoiceFilter = "Voice files (*.msg)|*.msg|";
 inline constexpr std::string_view VoiceExtension = "msg";
 inline constexpr std::string_view VoiceFileName = "VYL.msg";
-inline constexpr std::string_view VoiceTempName = "voice.tmp";
+// Voices read are gathered in VoiceTempPrefix-XXXXXX.tmp in the working folder.
+inline constexpr std::string_view VoiceTempPrefix = "voice";
+inline constexpr std::string_view VoiceTempExtension = ".tmp";
 inline constexpr std::string_view CannotOpenVoiceFile = " CANNOT OPEN VOICE MESSAGE FILE ";
 inline constexpr std::string_view VoiceFileNotValid = " VOICE MESSAGE FILE IS NOT VALID ";
 inline constexpr std::string_view CannotOpenVoiceTmp = " CANNOT OPEN voice.tmp FILE ";
@@ -79,8 +81,9 @@ inline constexpr std::string_view CancelledAfterClear =
 inline constexpr std::string_view VoicesNotStored =
     "Cancelled - the voice messages read were not stored.";
 // Not among the unit's own texts: the chosen file could not be written.
-inline constexpr std::string_view VoicesKeptInTemp =
-    "The voice file was not stored - the voice messages read are kept in voice.tmp.";
+// Followed by the temporary file's name and ".".
+inline constexpr std::string_view VoicesKeptIn =
+    "The voice file was not stored - the voice messages read are kept in ";
 // Not among the unit's own texts: a raw TCP port has the server's fixed line speed.
 inline constexpr std::string_view NoLowSpeedFallBack =
     "No response at 38,400 baud - the fall-back to 4,800 baud is not possible on a raw TCP port.";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 
+#include "database/Secrets.h"
 #include "directories/DigitCoding.h"
 #include "directories/Directory.h"
 #include "directories/DirectoryListing.h"
@@ -445,7 +446,34 @@ std::string Text(const Difference& d) {
     return d.place + ": " + (d.field.empty() ? "" : d.field + " ") + d.from + " -> " + d.to;
 }
 
-std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b) {
+namespace {
+
+bool holdsSecret(const Row& row) {
+    if (row.block != BlockId::General) {
+        return false;
+    }
+    for (const auto& range : row.ranges) {
+        for (const auto& f : SecretFields()) {
+            if (range.offset < f.offset + f.width && f.offset < range.offset + range.width) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A shown code is quoted ("1234"), a changed byte is not (0x31).
+std::string maskedValue(const std::string& shown) {
+    if (shown.size() >= 2 && shown.front() == '"') {
+        return shown == "\"\"" ? shown : "\"" + std::string(kMaskedCode) + "\"";
+    }
+    return std::string(kMaskedCode);
+}
+
+}  // namespace
+
+std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b,
+                                CompareOptions options) {
     std::vector<Difference> out;
     for (const auto& block : kBlocks) {
         for (std::size_t r = 0; r < block.recordCount; ++r) {
@@ -508,6 +536,12 @@ std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b) {
                     for (std::size_t i : changed) {
                         out.push_back({place, "byte " + std::to_string(i), hexByte(ra[i]),
                                        hexByte(rb[i]), true, block.id, r});
+                    }
+                }
+                if (options.maskCodes && holdsSecret(row)) {
+                    for (std::size_t i = before; i < out.size(); ++i) {
+                        out[i].from = maskedValue(out[i].from);
+                        out[i].to = maskedValue(out[i].to);
                     }
                 }
             }

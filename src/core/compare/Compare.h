@@ -31,8 +31,15 @@ struct Difference {
 // "General: Site Name "NORTH" -> "SOUTH"", "Directory A, line 2: ... -> ...".
 std::string Text(const Difference& d);
 
+struct CompareOptions {
+    // The access code, control code and TAP password show as "****" (see Secrets.h), their
+    // bytes too when only bytes differ.
+    bool maskCodes = false;
+};
+
 // The differences from a to b, in image order.
-std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b);
+std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b,
+                                CompareOptions options = {});
 
 // The place name of a record: "Directory A", "Group 2", "Point 17", "General",
 // "Slot 3, port 2" ("Processor card, port 1" for the processor's ports).

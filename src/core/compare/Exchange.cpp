@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <vector>
 
 #include "compare/Compare.h"
@@ -20,6 +21,7 @@
 #include "settings/GroupDialogBehaviour.h"
 #include "settings/PLCDialogBehaviour.h"
 #include "settings/ShiftDialogBehaviour.h"
+#include "shell/ShowableText.h"
 
 namespace vyl::exchange {
 
@@ -741,6 +743,86 @@ std::string failureText(const Failed& f) {
     return where + ": " + f.message;
 }
 
+// ---- Reading the text: bounded, and every key once ----
+
+constexpr std::size_t kMaxDepth = 16;
+// A whole configuration holds about 10,000 values, a record at most 33 keys. The keys of an
+// object are kept in order and looked up one by one, so their number is what bounds the time.
+constexpr std::size_t kMaxValues = 100'000;
+constexpr std::size_t kMaxKeys = 256;
+
+// Parses the text, refusing while it reads what no configuration holds, before it can take
+// memory or time: nesting deeper than kMaxDepth, more than kMaxValues values or kMaxKeys keys
+// in one object, and a key given twice in one object (the last would silently win). Throws
+// Failed with the JSON path.
+json parseBounded(std::string_view text) {
+    struct Level {
+        bool array = false;
+        std::size_t count = 0;  // elements begun, in an array
+        std::string key;        // the current key, in an object
+        std::set<std::string> keys;
+    };
+    std::vector<Level> levels;
+    std::size_t values = 0;
+    const auto where = [&] {
+        std::string path;
+        for (const auto& l : levels) {
+            if (l.array && l.count > 0) {
+                path += "[" + std::to_string(l.count - 1) + "]";
+            } else if (!l.array && !l.key.empty()) {
+                path += "." + l.key;
+            }
+        }
+        return path;
+    };
+    const auto begin = [&] {
+        if (!levels.empty() && levels.back().array) {
+            ++levels.back().count;
+        }
+        if (++values > kMaxValues) {
+            throw Failed{where(), "more values than any configuration holds"};
+        }
+    };
+    const json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                begin();
+                if (levels.size() >= kMaxDepth) {
+                    throw Failed{where(), "nested deeper than any configuration"};
+                }
+                levels.push_back({event == json::parse_event_t::array_start, 0, {}, {}});
+                break;
+            case json::parse_event_t::key: {
+                Level& l = levels.back();
+                l.key = parsed.get<std::string>();
+                if (!l.keys.insert(l.key).second) {
+                    throw Failed{where(), "given twice"};
+                }
+                if (l.keys.size() > kMaxKeys) {
+                    throw Failed{where(), "more keys than any record holds"};
+                }
+                break;
+            }
+            case json::parse_event_t::value:
+                begin();
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                levels.pop_back();
+                break;
+        }
+        return true;
+    };
+    return json::parse(text.begin(), text.end(), check);
+}
+
+// Refusals quote the document (its keys, its values): never its control characters.
+template <typename Result>
+Result refused(std::string_view error) {
+    return {std::nullopt, ShowableText(error)};
+}
+
 }  // namespace
 
 namespace {
@@ -823,24 +905,30 @@ std::string ExportLines(const ConfigImage& image) {
 }
 
 ImportResult ImportJson(std::string_view textIn) {
+    using R = ImportResult;
+    if (textIn.size() > kMaxImportBytes) {
+        return refused<R>(kTooLarge);
+    }
     json doc;
     try {
-        doc = json::parse(textIn.begin(), textIn.end());
+        doc = parseBounded(textIn);
+    } catch (const Failed& f) {
+        return refused<R>(failureText(f));
     } catch (const json::exception& e) {
         // Not only syntax: a number too large for any type ("1e999") is refused here too.
-        return {std::nullopt, std::string("not valid JSON: ") + e.what()};
+        return refused<R>(std::string("not valid JSON: ") + e.what());
     }
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
-        return {std::nullopt,
-                "not a VYL configuration: \"format\" must be \"" + std::string(kFormat) + "\""};
+        return refused<R>("not a VYL configuration: \"format\" must be \"" + std::string(kFormat) +
+                          "\"");
     }
     if (!doc.contains("version") || !doc["version"].is_number_integer() ||
         doc["version"] != kVersion) {
-        return {std::nullopt, "version " +
-                                  (doc.contains("version") ? doc["version"].dump() : "(none)") +
-                                  " of the configuration format is not known; this program reads "
-                                  "version " +
-                                  std::to_string(kVersion)};
+        return refused<R>("version " +
+                          (doc.contains("version") ? doc["version"].dump() : "(none)") +
+                          " of the configuration format is not known; this program reads "
+                          "version " +
+                          std::to_string(kVersion));
     }
     ConfigImage image;
     try {
@@ -876,9 +964,9 @@ ImportResult ImportJson(std::string_view textIn) {
             }
         }
     } catch (const Failed& f) {
-        return {std::nullopt, failureText(f)};
+        return refused<R>(failureText(f));
     } catch (const json::exception& e) {
-        return {std::nullopt, std::string("not a VYL configuration: ") + e.what()};
+        return refused<R>(std::string("not a VYL configuration: ") + e.what());
     }
     return {image, {}};
 }
@@ -904,14 +992,20 @@ std::string ExportRecordJson(BlockId block, std::size_t index, In bytes) {
 }
 
 RecordImportResult ImportRecordJson(BlockId block, std::string_view text) {
+    using R = RecordImportResult;
     if (!exchanged(block)) {
         return {std::nullopt, "not a record of the configuration"};
     }
+    if (text.size() > kMaxImportBytes) {
+        return refused<R>(kTooLarge);
+    }
     json o;
     try {
-        o = json::parse(text.begin(), text.end());
+        o = parseBounded(text);
+    } catch (const Failed& f) {
+        return refused<R>(failureText(f));
     } catch (const json::exception& e) {
-        return {std::nullopt, std::string("not valid JSON: ") + e.what()};
+        return refused<R>(std::string("not valid JSON: ") + e.what());
     }
     std::vector<std::uint8_t> record(blockInfo(block).recordSize, 0);
     try {
@@ -922,9 +1016,9 @@ RecordImportResult ImportRecordJson(BlockId block, std::string_view text) {
             importRecord(block, o, record, "");
         }
     } catch (const Failed& f) {
-        return {std::nullopt, failureText(f)};
+        return refused<R>(failureText(f));
     } catch (const json::exception& e) {
-        return {std::nullopt, std::string("not a VYL configuration: ") + e.what()};
+        return refused<R>(std::string("not a VYL configuration: ") + e.what());
     }
     return {record, {}};
 }

@@ -16,6 +16,10 @@ namespace vyl::exchange {
 
 inline constexpr std::string_view kFormat = "vyl-configuration";
 inline constexpr int kVersion = 1;
+// An export is about 250 KB; a larger text is refused before it is read.
+inline constexpr std::size_t kMaxImportBytes = 4u << 20;
+inline constexpr std::string_view kTooLarge =
+    "larger than 4 MB, which no configuration is (an export is about 250 KB)";
 
 std::string ExportJson(const ConfigImage& image);
 
@@ -28,7 +32,7 @@ std::string ExportLines(const ConfigImage& image);
 struct ImportResult {
     std::optional<ConfigImage> image;
     // When refused: "groups[1].ackCode: " + the editor's message, or what is wrong with the
-    // document.
+    // document (a key given twice, nesting too deep), its control characters escaped.
     std::string error;
 };
 

@@ -19,15 +19,34 @@ struct NameParts {
     std::string extension;
 };
 
+// The longest file name the file systems in use take, in bytes.
+constexpr std::size_t kMaxFileName = 255;
+// "-YYYYMMDD-HHMMSS-999"
+constexpr std::size_t kStampLength = 20;
+constexpr std::size_t kMaxExtension = 16;
+
+// The first `bytes` bytes of a UTF-8 text, not cutting a character in two.
+std::string utf8Prefix(const std::string& s, std::size_t bytes) {
+    if (s.size() <= bytes) {
+        return s;
+    }
+    while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) {
+        --bytes;
+    }
+    return s.substr(0, bytes);
+}
+
+// The kept versions' names are cut so that the stamp always fits: a data file whose name is
+// as long as the system allows still has its versions.
 NameParts partsOf(const std::string& dataFile) {
     const std::filesystem::path p(dataFile);
     NameParts n;
     n.folder = p.parent_path();
-    n.stem = p.stem().string();
     n.extension = p.extension().string();
-    if (n.extension.empty()) {
+    if (n.extension.empty() || n.extension.size() > kMaxExtension) {
         n.extension = ".dat";
     }
+    n.stem = utf8Prefix(p.stem().string(), kMaxFileName - kStampLength - n.extension.size());
     return n;
 }
 
@@ -119,7 +138,8 @@ SaveResult keepPrevious(FileStore& files, const WallClock& clock, const std::str
     if (target.empty()) {
         return {SaveResult::Kind::KeepFailed, "too many versions kept within one second"};
     }
-    if (!files.write(target, *old)) {
+    // The copy may hold the unit's codes: it is as private as the file it copies.
+    if (!files.writeCopy(target, *old, name)) {
         return {SaveResult::Kind::KeepFailed, files.lastError()};
     }
     auto kept = ListPreviousVersions(files, name);
@@ -150,6 +170,10 @@ std::vector<KeptVersion> ListPreviousVersions(FileStore& files, const std::strin
 
 SaveResult WriteDataFile(FileStore& files, const WallClock& clock, const std::string& name,
                          std::span<const std::uint8_t> bytes, bool keep) {
+    // A link in the file's place is refused before anything is read through it.
+    if (!files.replaceable(name)) {
+        return {SaveResult::Kind::WriteFailed, files.lastError()};
+    }
     // A file that cannot be written fails as that: first keeping (or asking about) its
     // previous version would only end in the same failure.
     if (std::string why = files.cannotWrite(name); !why.empty()) {

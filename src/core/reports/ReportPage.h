@@ -25,6 +25,13 @@ struct PageHeader {
     bool oneLineDown = false;
 };
 
+// How the reports show what they show.
+struct ReportOptions {
+    // The access code, control code and TAP password as "****" (see Secrets.h), and the
+    // control code within output codes: for printouts that leave the technician's hands.
+    bool maskCodes = false;
+};
+
 // What a generator found out while drawing a page.
 struct PageResult {
     // The page that was asked for exists (false for a page beyond the report's end).

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "database/Secrets.h"
 #include "directories/DigitCoding.h"
 #include "directories/Directory.h"
 #include "hardware/CardTypes.h"
@@ -94,9 +95,13 @@ std::string SlaveFormatLine(std::uint8_t f) {
     return s + num((f & 0x03) + 5) + " data bits";
 }
 
-PageResult GenerateGeneralSummary(const ConfigImage& image, TextSurface& surface, int page) {
+PageResult GenerateGeneralSummary(const ConfigImage& image, TextSurface& surface, int page,
+                                  const ReportOptions& options) {
     PageWalker w(surface, page, {"General Summary", false, 10, true});
     const auto g = image.general();
+    const auto secret = [&](const std::string& shown) {
+        return options.maskCodes ? MaskedCode(shown, "(None)") : shown;
+    };
     const auto row = [&](const std::string& left, const std::string& right) {
         w.text(30, left);
         if (!right.empty()) {
@@ -110,7 +115,7 @@ PageResult GenerateGeneralSummary(const ConfigImage& image, TextSurface& surface
         "Temporary Acknowledge Time: " +
             (tempAck == 0 ? std::string("OFF") : num(tempAck) + " min"));
     row("Security Level: " + num(g.get(general::SecurityLevel) + 1),
-        "Access Code: " + codeOrNone(g.get(general::AccessCode)));
+        "Access Code: " + secret(codeOrNone(g.get(general::AccessCode))));
     row("Radio Warmup: " + num(g.get(general::RadioWarmup) * 25) + " msec.",
         g.get(general::SquelchPolarity) != 0 ? "Radio busy when COS high. "
                                              : "Radio busy when COS low. ");
@@ -119,12 +124,12 @@ PageResult GenerateGeneralSummary(const ConfigImage& image, TextSurface& surface
         g.get(general::DialToneDetect) != 0 ? "Dial tone detect enabled."
                                             : "Dial tone detect disabled. ");
     row(g.get(general::PulseDialling) == 0 ? "Tone dialing enabled." : "Tone dialing disabled.",
-        "Control Code: " + codeOrNone(g.get(general::ControlCode)));
+        "Control Code: " + secret(codeOrNone(g.get(general::ControlCode))));
     row(g.get(general::PrinterEnabled) != 0 ? "The Printer is enabled."
                                             : "The Printer is disabled.",
         "Printer baud rate: " + std::string(baudText(g.get(general::PrinterBaudIndex))));
     const std::string tap = g.get(general::TapPassword);
-    row("TAP Password: " + (tap.empty() ? std::string("(None)") : tap.substr(0, 8)),
+    row("TAP Password: " + secret(tap.empty() ? std::string("(None)") : tap.substr(0, 8)),
         "Shift Change Code: " + codeOrNone(g.get(general::ShiftChangeCode)));
     row(g.get(general::AnnounceNewOnly) != 0 ? "Announce only new alarms"
                                              : "Announce old and new alarms",
@@ -190,12 +195,14 @@ PageResult GenerateGroupSummary(const ConfigImage& image, TextSurface& surface, 
 
 namespace {
 
-std::string outputCode(const ConfigImage& image, std::size_t pointNumber) {
+// The control code, then the point's number: masked, the code alone gives way to "****".
+std::string outputCode(const ConfigImage& image, std::size_t pointNumber, bool mask) {
     std::string stored = image.general().get(general::ControlCode);
     if (stored.size() > 7) {
         stored.resize(7);
     }
-    return DecodeDigits(stored) + points::ThreeDigitNumber(pointNumber);
+    const std::string code = DecodeDigits(stored);
+    return (mask ? MaskedCode(code) : code) + points::ThreeDigitNumber(pointNumber);
 }
 
 constexpr std::array<std::int32_t, 10> kHysteresisPercent = {1, 2, 4, 5, 8, 10, 12, 15, 20, 25};
@@ -226,7 +233,8 @@ void analogDetails(ConstRecordRef p, std::uint8_t t, std::vector<std::string>& o
     out.push_back("Hysteresis: " + num(kHysteresisPercent[static_cast<std::size_t>(index)]) + "%");
 }
 
-std::vector<std::string> pointDetails(const ConfigImage& image, std::size_t index) {
+std::vector<std::string> pointDetails(const ConfigImage& image, std::size_t index,
+                                      const ReportOptions& options) {
     const auto p = image.point(index);
     const std::uint8_t t = p.get(point::pointType);
     std::vector<std::string> out;
@@ -241,11 +249,12 @@ std::vector<std::string> pointDetails(const ConfigImage& image, std::size_t inde
     } else if (points::IsAnalogFamily(t) || points::IsRfFamily(t)) {
         analogDetails(p, t, out);
     } else if (t == pt::StandardOutput) {
-        const std::string code = outputCode(image, index + 1);
+        const std::string code = outputCode(image, index + 1, options.maskCodes);
         out.push_back("On/Off Output");
         out.push_back("ON Code: " + code + "1" + "  OFF Code: " + code + "0");
     } else if (t == pt::TimerOutput) {
-        out.push_back("Timed Output  ON Code: " + outputCode(image, index + 1) + "1");
+        out.push_back("Timed Output  ON Code: " + outputCode(image, index + 1, options.maskCodes) +
+                      "1");
     }
     const bool alarms = t == pt::Digital || t == pt::Watchdog || points::IsAnalogFamily(t) ||
                         points::IsRfFamily(t) || t == pt::ModbusDigital;
@@ -263,7 +272,8 @@ std::vector<std::string> pointDetails(const ConfigImage& image, std::size_t inde
 
 }  // namespace
 
-PageResult GeneratePointsSummary(const ConfigImage& image, TextSurface& surface, int page) {
+PageResult GeneratePointsSummary(const ConfigImage& image, TextSurface& surface, int page,
+                                 const ReportOptions& options) {
     PageWalker w(surface, page, {"Points Summary - Page ", true, 10, true});
     const auto headings = [&] {
         w.text(70, "Type");
@@ -297,7 +307,7 @@ PageResult GeneratePointsSummary(const ConfigImage& image, TextSurface& surface,
         const std::uint8_t t = p.get(point::pointType);
         // Pages before the wanted one only need their line counts.
         const bool drawing = w.drawing();
-        const auto details = pointDetails(image, i);
+        const auto details = pointDetails(image, i, options);
         if (drawing) {
             w.text(10, num(static_cast<long long>(i + 1)));
             w.text(35, p.get(point::disabled) == 0 ? "On" : "Off");

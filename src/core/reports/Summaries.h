@@ -8,9 +8,11 @@
 
 namespace vyl::reports {
 
-PageResult GenerateGeneralSummary(const ConfigImage& image, TextSurface& surface, int page);
+PageResult GenerateGeneralSummary(const ConfigImage& image, TextSurface& surface, int page,
+                                  const ReportOptions& options = {});
 PageResult GenerateGroupSummary(const ConfigImage& image, TextSurface& surface, int page);
-PageResult GeneratePointsSummary(const ConfigImage& image, TextSurface& surface, int page);
+PageResult GeneratePointsSummary(const ConfigImage& image, TextSurface& surface, int page,
+                                 const ReportOptions& options = {});
 PageResult GenerateDirectorySummary(const ConfigImage& image, TextSurface& surface, int page);
 PageResult GenerateHardwareSummary(const ConfigImage& image, TextSurface& surface, int page);
 

@@ -7,14 +7,15 @@
 
 namespace vyl::reports {
 
-PageResult GenerateReport(Report report, const ConfigImage& image, TextSurface& surface, int page) {
+PageResult GenerateReport(Report report, const ConfigImage& image, TextSurface& surface, int page,
+                          const ReportOptions& options) {
     switch (report) {
         case Report::General:
-            return GenerateGeneralSummary(image, surface, page);
+            return GenerateGeneralSummary(image, surface, page, options);
         case Report::Groups:
             return GenerateGroupSummary(image, surface, page);
         case Report::Points:
-            return GeneratePointsSummary(image, surface, page);
+            return GeneratePointsSummary(image, surface, page, options);
         case Report::Directories:
             return GenerateDirectorySummary(image, surface, page);
         case Report::Hardware:
@@ -111,11 +112,11 @@ void SummaryWinBehaviour::Refresh() {
 }
 
 void SummaryWinBehaviour::Draw(TextSurface& surface) {
-    const PageResult r = GenerateReport(report(), image_, surface, page_);
+    const PageResult r = GenerateReport(report(), image_, surface, page_, options_);
     if (!r.drawn) {
         // The image shrank under the window: show its last page instead.
         page_ = std::max(0, ReportPageCount(report(), image_) - 1);
-        GenerateReport(report(), image_, surface, page_);
+        GenerateReport(report(), image_, surface, page_, options_);
         last_ = page_;
     } else {
         last_ = r.morePages ? std::max(last_, page_ + 1) : page_;

@@ -14,7 +14,8 @@ enum class Report { General = 1, Groups, Points, Directories, Hardware, Warnings
 // Mode 0 walks the five summaries as sections; the others show one report.
 enum class SummaryMode { All = 0, General, Groups, Points, Directories, Hardware, Warnings };
 
-PageResult GenerateReport(Report report, const ConfigImage& image, TextSurface& surface, int page);
+PageResult GenerateReport(Report report, const ConfigImage& image, TextSurface& surface, int page,
+                          const ReportOptions& options = {});
 int ReportPageCount(Report report, const ConfigImage& image);
 
 struct PrintPage {
@@ -37,6 +38,10 @@ class SummaryWinBehaviour {
     // Paints the shown page; what the generator finds about further pages is kept.
     void Draw(TextSurface& surface);
 
+    // How the pages are shown and printed (codes masked or not).
+    const ReportOptions& options() const { return options_; }
+    void SetMaskCodes(bool mask) { options_.maskCodes = mask; }
+
     SummaryMode mode() const { return mode_; }
     Report report() const;
     // In mode All, 1 to 5 for General to Hardware.
@@ -54,6 +59,7 @@ class SummaryWinBehaviour {
     void Refresh();
 
     const ConfigImage& image_;
+    ReportOptions options_;
     SummaryMode mode_ = SummaryMode::General;
     int section_ = 1;
     int page_ = 0;

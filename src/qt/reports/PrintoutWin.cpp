@@ -1,5 +1,6 @@
 #include "reports/PrintoutWin.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetricsF>
@@ -135,6 +136,7 @@ void PrintoutWin::buildMenus() {
         {"&File", "&Print", Print},
         {"&File", "Print Pre&view...", Preview},
         {"&File", "Export P&DF...", ExportPdf},
+        {"&File", "&Mask Codes", MaskCodes},
         {"&File", "&Setup", Setup},
         {"&File", "E&xit", Exit},
         {"&Reports", "&General", General},
@@ -153,6 +155,12 @@ void PrintoutWin::buildMenus() {
         a->setData(static_cast<int>(item.id));
         if (!item.key.isEmpty()) {
             a->setShortcut(item.key);
+        }
+        if (item.id == MaskCodes) {
+            a->setCheckable(true);
+            a->setStatusTip(
+                tr("Show, print and export the access code, control code and TAP "
+                   "password as ****"));
         }
         connect(a, &QAction::triggered, this, [this, id = item.id] { runCommand(id); });
         const QString menu = QString::fromUtf8(item.menu);
@@ -200,6 +208,16 @@ void PrintoutWin::runCommand(Command id) {
         case ExportPdf:
             choosePdf();
             return;
+        case MaskCodes: {
+            const bool on = !behaviour_.options().maskCodes;
+            behaviour_.SetMaskCodes(on);
+            action(MaskCodes)->setChecked(on);
+            view_->update();
+            statusBar()->showMessage(
+                on ? tr("Codes are shown as **** on the page, in print and in PDF.")
+                   : tr("Codes are shown as they are stored."));
+            return;
+        }
         case General:
             behaviour_.Select(SummaryMode::General);
             break;
@@ -266,7 +284,7 @@ void PrintoutWin::print() {
         const int to = std::clamp(printer().toPage() > 0 ? printer().toPage() : count, from, count);
         plan = std::vector<reports::PrintPage>(plan.begin() + (from - 1), plan.begin() + to);
     }
-    const int pages = RenderReportPages(printer(), image_, plan);
+    const int pages = RenderReportPages(printer(), image_, plan, behaviour_.options());
     statusBar()->showMessage(pages < 0 ? tr("The printer could not be opened; nothing was printed.")
                                        : tr("Printed %1.").arg(pageCount(pages)));
     view_->update();
@@ -283,7 +301,8 @@ void PrintoutWin::preview() {
     dialog.setWindowTitle(tr("Print Preview - SUMMARY"));
     dialog.resize(size());
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        RenderReportPages(*p, image_, reports::PrintPlan(behaviour_.mode(), image_));
+        RenderReportPages(*p, image_, reports::PrintPlan(behaviour_.mode(), image_),
+                          behaviour_.options());
     });
     dialog.exec();
 }
@@ -304,9 +323,14 @@ void PrintoutWin::choosePdf() {
 }
 
 bool PrintoutWin::exportPdf(const QString& fileName) {
+    // Made in memory and written whole, as every other file: a failure leaves the file that
+    // was there before as it was.
+    QByteArray pdf;
     int pages = -1;
     {
-        QPdfWriter writer(fileName);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setTitle("PRINTOUT");
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -315,11 +339,16 @@ bool PrintoutWin::exportPdf(const QString& fileName) {
             writer.setPageLayout(printer_->pageLayout());
         }
         writer.setResolution(300);
-        pages = RenderReportPages(writer, image_, reports::PrintPlan(behaviour_.mode(), image_));
+        pages = RenderReportPages(writer, image_, reports::PrintPlan(behaviour_.mode(), image_),
+                                  behaviour_.options());
     }
-    if (pages < 0) {
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()),
+                                 static_cast<std::size_t>(pdf.size()));
+    if (pages < 0 || !files_->write(fileName.toStdString(), bytes)) {
+        const QString why = pages < 0 ? tr("the PDF could not be made")
+                                      : QString::fromStdString(files_->lastError());
         statusBar()->showMessage(
-            tr("%1 could not be written; nothing was exported.").arg(fileName));
+            tr("%1 could not be written (%2); nothing was exported.").arg(fileName, why));
         return false;
     }
     statusBar()->showMessage(tr("Exported %1 to %2.").arg(pageCount(pages), fileName));

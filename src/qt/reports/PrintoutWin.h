@@ -1,6 +1,6 @@
 // "SUMMARY": the summary window. It shows one page of the chosen report, regenerated from the
 // image on every paint, pages through the reports, prints them, previews the print and
-// exports it as PDF.
+// exports it as PDF, with the codes masked when the user asks.
 #pragma once
 
 #include <QMainWindow>
@@ -8,6 +8,7 @@
 
 #include "database/ConfigImage.h"
 #include "platform/FileChooser.h"
+#include "platform/FileStore.h"
 #include "reports/SummaryWinBehaviour.h"
 
 class QAction;
@@ -38,12 +39,16 @@ class PrintoutWin : public QMainWindow {
         // Beyond the original menu.
         Preview = 5049,
         ExportPdf = 5050,
+        // Shows, prints and exports the access code, control code and TAP password as ****.
+        MaskCodes = 5051,
     };
 
     PrintoutWin(const ConfigImage& image, FileChooser& chooser, QWidget* parent = nullptr);
     ~PrintoutWin() override;
 
     reports::SummaryWinBehaviour& behaviour() { return behaviour_; }
+    // Where exported PDF files are written (the real disk unless set).
+    void setFileStore(FileStore& files) { files_ = &files; }
     QAction* action(Command id) const;
     SummaryPageView* view() const { return view_; }
     QScrollArea* scrollArea() const { return scroll_; }
@@ -73,6 +78,8 @@ class PrintoutWin : public QMainWindow {
 
     const ConfigImage& image_;
     FileChooser& chooser_;
+    DiskFileStore disk_;
+    FileStore* files_ = &disk_;
     reports::SummaryWinBehaviour behaviour_;
     std::unique_ptr<QPrinter> printer_;
     QScrollArea* scroll_;

@@ -56,7 +56,8 @@ QFont QtTextSurface::reportFont(double pointSize) {
 }
 
 int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,
-                      const std::vector<reports::PrintPage>& plan) {
+                      const std::vector<reports::PrintPage>& plan,
+                      const reports::ReportOptions& options) {
     QPainter painter;
     if (!painter.begin(&device)) {
         return -1;
@@ -76,7 +77,7 @@ int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,
     int reachY = 1;
     for (const auto& p : plan) {
         QtTextSurface probe(painter, scale, font, kPaperTextWidth, true);
-        reports::GenerateReport(p.report, image, probe, p.page);
+        reports::GenerateReport(p.report, image, probe, p.page, options);
         reachX = std::max(reachX, probe.right());
         reachY = std::max(reachY, probe.bottom());
     }
@@ -93,7 +94,7 @@ int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,
         painter.translate(left * scale, top * scale);
         painter.scale(fit, fit);
         QtTextSurface surface(painter, scale, font, kPaperTextWidth);
-        reports::GenerateReport(p.report, image, surface, p.page);
+        reports::GenerateReport(p.report, image, surface, p.page, options);
         painter.restore();
         ++pages;
     }

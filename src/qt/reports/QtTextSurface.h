@@ -57,6 +57,7 @@ inline constexpr int kPaperTextWidth = 523;
 // size, made smaller when the printable area (landscape, wide margins) would cut lines off.
 // Returns the number of pages drawn, or -1 when the device could not be opened.
 int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,
-                      const std::vector<reports::PrintPage>& plan);
+                      const std::vector<reports::PrintPage>& plan,
+                      const reports::ReportOptions& options = {});
 
 }  // namespace vyl::qt

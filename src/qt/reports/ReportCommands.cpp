@@ -15,6 +15,7 @@ void registerReportCommands(MainFrame& frame) {
             delete open->data();
         }
         auto* win = new PrintoutWin(frame.workspace().image, frame.chooser(), &frame);
+        win->setFileStore(frame.files());
         win->setWindowFlag(Qt::Window);
         win->setAttribute(Qt::WA_DeleteOnClose);
         *open = win;

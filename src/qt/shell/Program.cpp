@@ -1,6 +1,7 @@
 #include "shell/Program.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/FileStore.h"
@@ -45,6 +46,9 @@ namespace vyl::qt {
 int RunProgram(int argc, char** argv, const std::function<void(QMainWindow&)>& onShown) {
     vyl::SteadyClock clock;
     const std::int64_t startMs = clock.nowMs();
+    // A file size limit makes a write fail (and the save say so) instead of ending the
+    // program with the user's edits.
+    std::signal(SIGXFSZ, SIG_IGN);
     // --help and --version must work where no display is, so they are answered before the
     // application object connects to one.
     {

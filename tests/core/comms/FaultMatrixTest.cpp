@@ -299,10 +299,9 @@ Cell runCell(std::string_view fault, Op op) {
     } else {
         EXPECT_EQ(rig.ws.image, imageBefore);
     }
-    // Every file as it was, but the voice file a successful read stores, exactly the unit's,
-    // and the temporary file a read leaves behind.
-    auto files = rig.files.files;
-    files.erase(std::string(t::VoiceTempName));
+    // Every file as it was, but the voice file a successful read stores, exactly the unit's;
+    // no temporary file is left behind.
+    const auto& files = rig.files.files;
     auto expected = filesBefore;
     if (op == ReadVoices && cell.ok) {
         // What the unit sent: all its voices, or as many packets as it sent before saying it

@@ -186,6 +186,10 @@ TEST(PortMap, FileEntriesOverrideTheDefaults) {
     EXPECT_EQ(m.device(7), "/dev/ttyUSB3");
     EXPECT_EQ(m.label(1), "COM 2  (/dev/serial/by-id/usb-FTDI)");
     EXPECT_EQ(comms::PortMap::Parse(m.text()).devices, m.devices);
+
+    // A NUL would open a shorter path than the messages name: the entry is not taken.
+    const auto cut = comms::PortMap::Parse(std::string("COM 1=/dev/ttyUSB0\0 (site modem)\n", 33));
+    EXPECT_EQ(cut.device(0), "/dev/ttyS0");
 }
 
 }  // namespace

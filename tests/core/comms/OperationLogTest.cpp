@@ -50,9 +50,17 @@ struct LoggedRig : CommsRig {
             }
         });
     }
-    std::vector<comms::LogEntry> entries() {
+    std::string text() {
         const auto& b = files.files["VYL.log"];
-        return comms::ParseLog(std::string(b.begin(), b.end()));
+        return std::string(b.begin(), b.end());
+    }
+    std::vector<comms::LogEntry> entries() { return comms::ParseLog(text()); }
+    // The log's key: the first line of a log the program started.
+    comms::LogKey key() {
+        const std::string t = text();
+        auto k = comms::FindLogKey(t.substr(0, t.find('\n') + 1));
+        EXPECT_TRUE(k.has_value());
+        return k.value_or(comms::LogKey{});
     }
 
     FixedWallClock wall;
@@ -133,7 +141,8 @@ TEST(OperationLog, EachOperationLogsItsSuccessFailureAndCancel) {
         } else if (c.op == Op::ReadVoices && ok) {
             hash = comms::Sha256Hex(rig.unit.voices);
         }
-        EXPECT_EQ(r.sha256, hash);
+        EXPECT_EQ(r.sha256, comms::KeyedHash(rig.key(), hash));
+        EXPECT_EQ(r.sha256.empty(), hash.empty());
         EXPECT_TRUE(rig.warnings.empty());
     }
 }
@@ -218,6 +227,59 @@ TEST(OperationLog, AnUnwritableLogIsReportedOnceAndStopsNothing) {
               std::vector<std::string>{
                   "The operation log VYL.log could not be written: No space left on device."});
     EXPECT_EQ(rig.unit.database, rig.ws.image);
+}
+
+// An image hash in the log must not confirm a guessed code: it is keyed with a salt of the
+// log's own, so it matches only within that log.
+TEST(OperationLog, HashesAreKeyedWithASaltOfTheLogsOwn) {
+    LoggedRig a, b;
+    for (LoggedRig* rig : {&a, &b}) {
+        ASSERT_TRUE(rig->pgm.WriteDatabase());
+        ASSERT_TRUE(rig->pgm.WriteDatabase());
+        EXPECT_EQ(rig->text().rfind("{\"salt\":\"", 0), 0u);
+    }
+    const auto ea = a.entries();
+    const auto eb = b.entries();
+    ASSERT_EQ(ea.size(), 2u);
+    ASSERT_EQ(eb.size(), 2u);
+    ConfigImage sent = a.ws.image;
+    std::vector<std::uint8_t> wire(ConfigImage::kSize);
+    comms::BuildWireImage(sent, wire);
+    EXPECT_EQ(ea[0].record.sha256, ea[1].record.sha256);
+    EXPECT_NE(ea[0].record.sha256, eb[0].record.sha256);
+    EXPECT_NE(ea[0].record.sha256, comms::Sha256Hex(wire));
+    EXPECT_NE(a.key(), b.key());
+    EXPECT_EQ(a.key().iterations, comms::kLogKeyIterations);
+}
+
+TEST(OperationLog, AnOlderLogKeepsItsEntriesAndGainsAKey) {
+    LoggedRig rig;
+    comms::OperationRecord old;
+    old.operation = "read";
+    old.sha256 = std::string(64, 'a');
+    const std::string before = comms::LogLine(old, "2026-01-01T00:00:00Z") +
+                               // Key lines that are not taken: not hex, too cheap to hide
+                               // anything, and a cost no log may ask for.
+                               "{\"salt\":\"zz\",\"iterations\":20000}\n" +
+                               "{\"salt\":\"00112233445566778899aabbccddeeff\",\"iterations\":"
+                               "1}\n" +
+                               "{\"salt\":\"00112233445566778899aabbccddeeff\",\"iterations\":"
+                               "4000000000}\n";
+    rig.files.files["VYL.log"].assign(before.begin(), before.end());
+    ASSERT_TRUE(rig.pgm.WriteDatabase());
+    ASSERT_TRUE(rig.pgm.WriteDatabase());
+    const std::string text = rig.text();
+    EXPECT_EQ(text.substr(0, before.size()), before);
+    const auto entries = rig.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].record.sha256, old.sha256);
+    EXPECT_EQ(entries[1].record.sha256, entries[2].record.sha256);
+    const auto key = comms::FindLogKey(text);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->iterations, comms::kLogKeyIterations);
+    // One key was added, once.
+    EXPECT_EQ(text.find(comms::LogKeyLine(*key)), before.size());
+    EXPECT_EQ(text.find(comms::LogKeyLine(*key), before.size() + 1), std::string::npos);
 }
 
 TEST(OperationLog, LinesAreWholeJsonObjectsThatReadBack) {

@@ -40,5 +40,75 @@ TEST(Sha256, KnownDigests) {
     }
 }
 
+std::vector<std::uint8_t> bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::string hex(const Digest& d) {
+    std::string out;
+    for (const std::uint8_t b : d) {
+        static constexpr char digits[] = "0123456789abcdef";
+        out += digits[b >> 4];
+        out += digits[b & 0x0f];
+    }
+    return out;
+}
+
+// RFC 4231 cases 1, 2 and 6 (a key longer than a block is hashed first).
+TEST(HmacSha256, KnownDigests) {
+    struct Case {
+        std::string key;
+        std::string message;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {std::string(20, '\x0b'), "Hi There",
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?",
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(hex(HmacSha256(bytes(c.key), bytes(c.message))), c.digest);
+    }
+}
+
+// Published PBKDF2-HMAC-SHA256 vectors (the first 32 bytes where longer ones are given),
+// checked against Python's hashlib.pbkdf2_hmac.
+TEST(Pbkdf2Sha256, KnownKeys) {
+    struct Case {
+        std::string password;
+        std::string salt;
+        std::uint32_t iterations;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"password", "salt", 1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {"password", "salt", 2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        {"password", "salt", 4096,
+         "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+        {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+         "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iterations);
+        EXPECT_EQ(hex(Pbkdf2Sha256(bytes(c.password), bytes(c.salt), c.iterations)), c.key);
+    }
+}
+
+// The log keeps PBKDF2 of the data's SHA-256 under its salt (checked with hashlib as well).
+TEST(Pbkdf2Sha256, KeyedHashOfTheLog) {
+    LogKey key;
+    for (std::size_t i = 0; i < key.salt.size(); ++i) {
+        key.salt[i] = static_cast<std::uint8_t>(i);
+    }
+    key.iterations = 20000;
+    EXPECT_EQ(KeyedHash(key, hashOf("abc")),
+              "78520921b6eef7979f09306eee00f98f4c7deb90eba0a1965a7171038fd5f13b");
+    EXPECT_EQ(KeyedHash(key, ""), "");
+}
+
 }  // namespace
 }  // namespace vyl::comms

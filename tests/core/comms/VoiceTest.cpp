@@ -97,7 +97,7 @@ TEST(Voices, NoFileChosenEndsWithWordsThatSaySo) {
     read.chooser.answers.push_back(std::nullopt);
     EXPECT_FALSE(read.pgm.ReadVoices());
     EXPECT_EQ(read.pgm.programStatus(), "Cancelled - the voice messages read were not stored.");
-    EXPECT_EQ(read.files.files.count("voice.tmp"), 0u);
+    EXPECT_EQ(read.files.files.count("voice-1.tmp"), 0u);
 }
 
 TEST(WriteVoices, LowSpeedLinkCannotCarryVoices) {
@@ -117,11 +117,12 @@ TEST(ReadVoices, StoresWhatTheUnitSends) {
     std::fill_n(rig.unit.voices.begin(), 498, 0);
     rig.unit.voices[1] = 1;
     rig.unit.voices[497] = 1;
-    rig.files.files["voice.tmp"] = {1, 2, 3};  // left by an earlier failed read
+    rig.files.files["voice.tmp"] = {1, 2, 3};  // the user's own, not the program's temporary
     rig.chooser.answers.push_back("/v/out.msg");
     ASSERT_TRUE(rig.pgm.ReadVoices());
     EXPECT_EQ(rig.files.files["/v/out.msg"], rig.unit.voices);
-    EXPECT_EQ(rig.files.files.count("voice.tmp"), 0u);
+    EXPECT_EQ(rig.files.files.count("voice-1.tmp"), 0u);
+    EXPECT_EQ(rig.files.files["voice.tmp"], (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(rig.progress.has("total:Total packets expected: 3"));
     EXPECT_TRUE(rig.chooser.requests[0].promptOverwrite);
     EXPECT_EQ(rig.pgm.programStatus(), "Voice data read from the VYL");
@@ -135,9 +136,9 @@ TEST(ReadVoices, AFileThatCannotBeWrittenKeepsTheVoicesInTheTempFile) {
     rig.chooser.answers.push_back("/v/out.msg");
     EXPECT_FALSE(rig.pgm.ReadVoices());
     EXPECT_EQ(rig.prompter.shown, std::vector{fileErrorBox(" CANNOT OPEN FILE ")});
-    EXPECT_EQ(rig.files.files["voice.tmp"], rig.unit.voices);
+    EXPECT_EQ(rig.files.files["voice-1.tmp"], rig.unit.voices);
     EXPECT_EQ(rig.pgm.programStatus(),
-              "The voice file was not stored - the voice messages read are kept in voice.tmp.");
+              "The voice file was not stored - the voice messages read are kept in voice-1.tmp.");
 }
 
 TEST(ReadVoices, NothingToReadIsNotEnough) {
@@ -153,19 +154,44 @@ TEST(ReadVoices, NothingToReadIsNotEnough) {
     }
 }
 
-TEST(ReadVoices, FailedReadWritesNoVoiceFile) {
-    CommsRig rig(withFaults({"stop-after=12"}));
-    rig.unit.voices = voiceData(20 * 4096, 3);
-    EXPECT_FALSE(rig.pgm.ReadVoices());
-    EXPECT_TRUE(rig.progress.has("status:Transfer failed at packet number 13"));
-    EXPECT_TRUE(rig.chooser.requests.empty());
-    // voice.tmp keeps the ten packets stored so far until the next read.
-    EXPECT_EQ(rig.files.files["voice.tmp"].size(), 10u * 4096);
+TEST(ReadVoices, FailedReadLeavesNoFileBehind) {
+    struct Case {
+        const char* name;
+        sim::UnitOptions unit;
+        const char* event;
+    };
+    const Case cases[] = {
+        // Ten packets had gone into the temporary file when the unit stopped.
+        {"stops after 12 packets", withFaults({"stop-after=12"}),
+         "status:Transfer failed at packet number 13"},
+        {"silent", withFaults({"silent"}), "activity:Trying to set up low speed link"},
+        {"answers only at low speed", withFaults({}, false, true),
+         "status:Not enough voice data to be valid."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommsRig rig(c.unit);
+        rig.unit.voices = voiceData(20 * 4096, 3);
+        EXPECT_FALSE(rig.pgm.ReadVoices());
+        EXPECT_TRUE(rig.progress.has(c.event));
+        EXPECT_TRUE(rig.chooser.requests.empty());
+        EXPECT_EQ(rig.files.workFilesMade, 1);
+        EXPECT_TRUE(rig.files.files.empty());
+    }
+}
+
+TEST(ReadVoices, AVoiceFileMayBeNamedLikeTheTemporaryOnceWas) {
+    CommsRig rig;
+    rig.unit.voices = voiceData(2 * 4096, 5);
+    rig.chooser.answers.push_back("voice.tmp");
+    ASSERT_TRUE(rig.pgm.ReadVoices());
+    EXPECT_EQ(rig.files.files["voice.tmp"], rig.unit.voices);
+    EXPECT_EQ(rig.files.files.size(), 1u);
 }
 
 TEST(ReadVoices, TempFileThatCannotBeCreated) {
     CommsRig rig;
-    rig.files.unwritable.insert("voice.tmp");
+    rig.files.unwritable.insert("voice-1.tmp");
     EXPECT_FALSE(rig.pgm.ReadVoices());
     ASSERT_EQ(rig.prompter.shown.size(), 1u);
     EXPECT_EQ(rig.prompter.shown[0], fileErrorBox(" CANNOT OPEN voice.tmp FILE "));

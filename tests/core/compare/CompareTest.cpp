@@ -161,6 +161,42 @@ TEST(Compare, SingleFieldChangesInTheEditorsWords) {
     }
 }
 
+// Masked, a difference says that a code changed without saying what it was or became, even
+// where only bytes behind a code's end differ.
+TEST(Compare, MaskedCodesShowAsStars) {
+    ConfigImage a = defaults();
+    a.general().set(general::TapPassword, std::string());
+    ConfigImage b = a;
+    b.general().set(general::AccessCode, EncodeDigits("1234"));
+    b.general().set(general::ControlCode, EncodeDigits("999"));
+    b.general().set(general::TapPassword, "PASS");
+    b.general().set(general::SiteName, "NORTH");
+    const auto masked = [](const ConfigImage& x, const ConfigImage& y) {
+        std::vector<std::string> out;
+        for (const auto& d : Compare(x, y, {.maskCodes = true})) {
+            out.push_back(Text(d));
+        }
+        return out;
+    };
+    EXPECT_EQ(masked(a, b), (std::vector<std::string>{
+                                "General: Site Name \"\" -> \"NORTH\"",
+                                "General: Access Code \"\" -> \"****\"",
+                                "General: TAP Password \"\" -> \"****\"",
+                                "General: Control Code \"****\" -> \"****\"",
+                            }));
+    ConfigImage c = b;
+    c.general().set(general::AccessCode, EncodeDigits("1235"));
+    EXPECT_EQ(masked(b, c), std::vector<std::string>{"General: Access Code \"****\" -> \"****\""});
+    // A byte after the password's end: shown only as a byte, and masked as well.
+    ConfigImage d = b;
+    d.general().bytes()[general::TapPassword.info.offset + 10] = 'Z';
+    const auto bytes = masked(b, d);
+    ASSERT_EQ(bytes.size(), 1u);
+    EXPECT_EQ(bytes[0].find("0x"), std::string::npos) << bytes[0];
+    EXPECT_NE(bytes[0].find("****"), std::string::npos) << bytes[0];
+    EXPECT_NE(lines(b, d)[0].find("0x5A"), std::string::npos);
+}
+
 TEST(Compare, PortSettingsAsTheCardWindowListsThem) {
     ConfigImage a = defaults();
     a.setCardTypeOfSlot(0, hardware::card::DigitalInput);

@@ -282,3 +282,69 @@ TEST(Exchange, FormatAndVersionAreChecked) {
 
 }  // namespace
 }  // namespace vyl::exchange
+
+namespace vyl::exchange {
+namespace {
+
+// Text no export holds is refused while it is read, before it takes memory or time, with the
+// JSON path of where it goes wrong.
+TEST(Exchange, OversizedDeepAndRepeatedDocumentsAreRefusedWhereTheyGoWrong) {
+    const std::string base = ExportJson(defaults());
+    // A key given twice: the text itself, since a parsed document cannot hold it.
+    const auto twice = [&](const std::string& after, const std::string& insert) {
+        std::string t = base;
+        const auto at = t.find(after);
+        t.insert(at + after.size(), insert);
+        return t;
+    };
+    std::string deep(200'000, '[');
+    std::string many = "[";
+    for (int i = 0; i < 150'000; ++i) {
+        many += "0,";
+    }
+    many += "0]";
+    std::string keys = "{";
+    for (int i = 0; i < 300; ++i) {
+        keys += "\"k" + std::to_string(i) + "\": 0, ";
+    }
+    keys += "\"end\": 0}";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"site name twice", twice("\"general\": {", "\"siteName\": \"NORTH\", "),
+         "general.siteName: given twice"},
+        {"key twice in a group", twice("\"ackCode\": \"\",", " \"ackCode\": \"1\","),
+         "groups[0].ackCode: given twice"},
+        {"format twice", twice("{", "\"format\": \"vyl-configuration\", "), "format: given twice"},
+        {"nested arrays", deep,
+         "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested "
+         "deeper than any configuration"},
+        {"more values than a configuration", many,
+         "[99999]: more values than any configuration holds"},
+        {"more keys than a record", keys, "k256: more keys than any record holds"},
+        {"larger than 4 MB", std::string(kMaxImportBytes + 1, ' '),
+         "larger than 4 MB, which no configuration is (an export is about 250 KB)"},
+        {"control characters in a key",
+         twice("\"general\": {", "\"\\u001b]0;owned\\u0007\\u001b[2J\": 1, "),
+         "general.\\x1B]0;owned\\x07\\x1B[2J: not a key of this record"},
+        {"C1 control in a value", twice("\"general\": {", "\"x\\u009b31m\": 1, "),
+         "general.x\\xC2\\x9B31m: not a key of this record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = ImportJson(c.text);
+        EXPECT_FALSE(result.image);
+        EXPECT_EQ(result.error, c.error);
+    }
+    // A record alone is read the same way.
+    const auto record = ImportRecordJson(BlockId::Group, "{\"ackCode\": \"\", \"ackCode\": \"\"}");
+    EXPECT_FALSE(record.bytes);
+    EXPECT_EQ(record.error, "ackCode: given twice");
+    EXPECT_EQ(ImportRecordJson(BlockId::Point, deep).error.find("nested deeper"), 50u);
+}
+
+}  // namespace
+}  // namespace vyl::exchange

@@ -257,6 +257,54 @@ TEST(PointsSummary, RowsAndDetails) {
     EXPECT_EQ(lines, expected);
 }
 
+// Masked for a printout that leaves the technician's hands: the codes that command the unit,
+// and the control code within every output code; a code that is not set still says so.
+TEST(Summaries, MaskedCodesShowAsStars) {
+    ConfigImage image = PointsImage();
+    auto g = image.general();
+    g.set(general::AccessCode, EncodeDigits("10*#"));
+    g.set(general::TapPassword, "SECRET12345");
+    ReportOptions masked;
+    masked.maskCodes = true;
+    const auto text = [&](Report r, const ReportOptions& options) {
+        std::string all;
+        for (int page = 0; page < ReportPageCount(r, image); ++page) {
+            PlainTextPage surface;
+            GenerateReport(r, image, surface, page, options);
+            for (const auto& line : surface.lines()) {
+                all += line + "\n";
+            }
+        }
+        return all;
+    };
+    const std::string general = text(Report::General, masked);
+    EXPECT_NE(general.find("Access Code: ****\n"), std::string::npos) << general;
+    EXPECT_NE(general.find("Control Code: ****\n"), std::string::npos) << general;
+    EXPECT_NE(general.find("TAP Password: ****  "), std::string::npos) << general;
+    const std::string points = text(Report::Points, masked);
+    EXPECT_NE(points.find("ON Code: ****0111  OFF Code: ****0110"), std::string::npos) << points;
+    EXPECT_NE(points.find("Timed Output  ON Code: ****0121"), std::string::npos) << points;
+    for (const std::string& t : {general, points}) {
+        for (const char* secret : {"10*#", "868", "SECRET"}) {
+            EXPECT_EQ(t.find(secret), std::string::npos) << secret;
+        }
+    }
+    // Unmasked, and masked without codes set.
+    EXPECT_NE(text(Report::General, {}).find("Access Code: 10*#"), std::string::npos);
+    g.set(general::AccessCode, std::string());
+    g.set(general::TapPassword, std::string());
+    const std::string none = text(Report::General, masked);
+    EXPECT_NE(none.find("Access Code: (None)"), std::string::npos) << none;
+    EXPECT_NE(none.find("TAP Password: (None)"), std::string::npos) << none;
+
+    // The summary window draws with its own choice.
+    SummaryWinBehaviour win(image);
+    win.SetMaskCodes(true);
+    PlainTextPage page;
+    win.Draw(page);
+    EXPECT_NE(page.text().find("Control Code: ****"), std::string::npos);
+}
+
 TEST(PointsSummary, PagesHoldWholePoints) {
     ConfigImage image = test::CleanImage();
     for (std::size_t i = 1; i < 240; ++i) {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "Fakes.h"
@@ -184,6 +185,65 @@ TEST_F(Summary, ExportPdfCarriesTheTextVylctlWrites) {
     std::filesystem::remove(qtPdf);
     std::filesystem::remove(ctlPdf);
     std::filesystem::remove(dat);
+}
+
+// File > Mask Codes: the page, print and PDF show the codes as ****.
+TEST_F(Summary, MaskCodesHidesTheCodesOnThePageAndInThePdf) {
+    image.general().set(general::TapPassword, "OPEN SESAME");
+    open();
+    QAction* mask = win->action(PrintoutWin::MaskCodes);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(mask->isCheckable());
+    EXPECT_FALSE(mask->isChecked());
+    const auto joined = [&] {
+        std::string all;
+        for (const auto& l : shown()) {
+            all += l + "\n";
+        }
+        return all;
+    };
+    EXPECT_NE(joined().find("TAP Password: OPEN SES"), std::string::npos);
+    mask->trigger();
+    EXPECT_TRUE(mask->isChecked());
+    EXPECT_TRUE(win->behaviour().options().maskCodes);
+    EXPECT_NE(joined().find("TAP Password: ****"), std::string::npos) << joined();
+    EXPECT_NE(joined().find("Control Code: ****"), std::string::npos) << joined();
+
+    test::MemoryFileStore files;
+    win->setFileStore(files);
+    ASSERT_TRUE(win->exportPdf("masked.pdf"));
+    const auto& pdf = files.files["masked.pdf"];
+    ASSERT_GT(pdf.size(), 4u);
+    EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 4), "%PDF");
+    if (std::system("pdftotext -v >/dev/null 2>&1") == 0) {
+        const std::string name = (std::filesystem::temp_directory_path() /
+                                  ("vyl-masked-" + std::to_string(::getpid()) + ".pdf"));
+        {
+            std::ofstream o(name, std::ios::binary);
+            o.write(reinterpret_cast<const char*>(pdf.data()), static_cast<long>(pdf.size()));
+        }
+        const std::string text = PdfText(name);
+        std::filesystem::remove(name);
+        EXPECT_NE(text.find("****"), std::string::npos) << text;
+        EXPECT_EQ(text.find("SESAME"), std::string::npos) << text;
+    }
+    win->runCommand(PrintoutWin::MaskCodes);
+    EXPECT_FALSE(mask->isChecked());
+    EXPECT_NE(joined().find("TAP Password: OPEN SES"), std::string::npos);
+}
+
+// An export that cannot be written leaves the file that was there as it was.
+TEST_F(Summary, APdfExportIsWrittenWholeOrNotAtAll) {
+    open();
+    test::MemoryFileStore files;
+    files.files["old.pdf"] = {'o', 'l', 'd'};
+    files.unwritable.insert("old.pdf");
+    win->setFileStore(files);
+    EXPECT_FALSE(win->exportPdf("old.pdf"));
+    EXPECT_EQ(win->statusBar()->currentMessage(),
+              "old.pdf could not be written (No space left on device); nothing was exported.");
+    EXPECT_EQ(files.files["old.pdf"], (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(files.writes, std::vector<std::string>{"old.pdf"});
 }
 
 TEST_F(Summary, ShorterPrintableAreasShrinkThePageInsteadOfCuttingLines) {
