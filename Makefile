@@ -10,8 +10,13 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
+# The program keeps VYL.cfg, VYL.dat, VYL.ports and VYL.log in the folder it starts in: a
+# folder of its own under build/, so that they stay out of the checkout.
+RUN_DIR ?= build/run
+
 run: build
-	./build/src/qt/vyl
+	mkdir -p $(RUN_DIR)
+	cd $(RUN_DIR) && $(CURDIR)/build/src/qt/vyl
 
 test: build
 	ctest --preset default -j $(JOBS)

@@ -12,6 +12,7 @@
 #include "cli/CommsCommands.h"
 #include "cli/ConfigCommands.h"
 #include "cli/ReportCommands.h"
+#include "cli/SheetCommands.h"
 
 #include "cli/Arguments.h"
 #include "database/CreateData.h"
@@ -186,15 +187,31 @@ int cmdHardware(Args a, std::ostream& out, std::ostream& err) {
 }
 
 constexpr std::string_view kPointsUsage = "points FILE [--markers]";
+constexpr std::string_view kPointsCsvUsage = "points FILE --csv [--all] [-o OUT.csv]";
 
 // Prints the points window: header lines and 240 point lines of 120 characters, after the
-// same preparation of each copy that the window makes.
+// same preparation of each copy that the window makes. With --csv, the points as a
+// spreadsheet instead.
 int cmdPoints(Args a, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest(a.begin(), a.end());
     const bool markers = TakeFlag(rest, "--markers");
-    if (rest.size() != 1) {
-        err << "Usage: vylctl " << kPointsUsage << "\n";
+    const bool csv = TakeFlag(rest, "--csv");
+    const bool all = TakeFlag(rest, "--all");
+    std::string output;
+    if (auto o = std::find(rest.begin(), rest.end(), "-o"); o != rest.end()) {
+        if (o + 1 == rest.end() || (o + 1)->empty()) {
+            err << "vylctl: -o needs a file name\n";
+            return kUsage;
+        }
+        output = *(o + 1);
+        rest.erase(o, o + 2);
+    }
+    if (rest.size() != 1 || (csv && markers) || (!csv && (all || !output.empty()))) {
+        err << "Usage: vylctl " << kPointsUsage << "\n       vylctl " << kPointsCsvUsage << "\n";
         return kUsage;
+    }
+    if (csv) {
+        return RunPointsCsv(rest[0], all, output, out, err);
     }
     ConfigImage image;
     if (!LoadDataFile(rest[0], image, err)) {
@@ -240,6 +257,16 @@ const std::vector<Command>& commands() {
          kAnyCount, cmdHardware},
         {"points", "points FILE", "print the points window's lines for the points of FILE",
          kAnyCount, cmdPoints},
+        {"points", kPointsCsvUsage,
+         "write the points in use (or --all 240) as a spreadsheet (CSV) to OUT, or the output",
+         kAnyCount, cmdPoints},
+        {"points-import", kPointsImportUsage,
+         "apply the rows of the spreadsheet POINTS.csv to the points of IN and save OUT "
+         "(written only when every row is accepted)",
+         3,
+         [](Args a, std::ostream& out, std::ostream& err) {
+             return RunPointsImport(a[0], a[1], a[2], out, err);
+         }},
         {"write", "write FILE [--verify]",
          "write the database in FILE to the unit (and read it back to compare)", kAnyCount,
          cmdWrite, true},
@@ -298,10 +325,14 @@ const std::vector<Command>& commands() {
 // The options each command takes besides --port; those followed by a value end in '='.
 std::vector<std::string_view> optionsOf(std::string_view command) {
     static const std::map<std::string_view, std::vector<std::string_view>> kOptions = {
-        {"hardware", {"--markers"}},      {"points", {"--markers"}},
-        {"write", {"--verify"}},          {"voices", {"--yes"}},
-        {"check", {"--strict"}},          {"summary", {"--report=", "--pdf=", kMaskCodes}},
-        {"diff", {"--json", kMaskCodes}}, {"export", {"-o="}},
+        {"hardware", {"--markers"}},
+        {"points", {"--markers", "--csv", "--all", "-o="}},
+        {"write", {"--verify"}},
+        {"voices", {"--yes"}},
+        {"check", {"--strict"}},
+        {"summary", {"--report=", "--pdf=", kMaskCodes}},
+        {"diff", {"--json", kMaskCodes}},
+        {"export", {"-o="}},
         {"log", {"--since=", "--json"}},
     };
     auto it = kOptions.find(command);
@@ -363,6 +394,8 @@ void printHelp(std::ostream& out) {
            "                         VYL.ports (see README)\n"
            "  --markers              (hardware) keep the colour marks (< > @ ^) in the lines;\n"
            "                         (points) keep them too (> < $ @ ^)\n"
+           "  --csv                  (points) the points as a spreadsheet: UTF-8 CSV with a\n"
+           "                         header row, one row per point in use (--all: all 240)\n"
            "  --mask-codes           (diff, summary) show the access code, control code and\n"
            "                         TAP password as ****\n"
            "  --yes                  (voices clear, voices write) answer Yes to the question\n"

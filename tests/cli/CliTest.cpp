@@ -173,13 +173,13 @@ TEST_F(Cli, HardwarePrintsTheCardWindowLinesAt120Characters) {
     EXPECT_EQ(lines.substr(0, 242),
               pad(" ADDRESS  TYPE          DEBOUNCE    INPUT TYPE") + pad(""));
     EXPECT_NE(
-        lines.find(pad("   2      WATCHDOG    1000 msec    High to Low       500 msec Timer")),
+        lines.find(pad("   2      WATCHDOG      1000 msec   High to Low      500 msec Timer")),
         std::string::npos);
-    EXPECT_NE(lines.find(pad("  16      DIGITAL     1000 msec    Normally Open   ")),
+    EXPECT_NE(lines.find(pad("  16      DIGITAL       1000 msec   Normally Open")),
               std::string::npos);
 
     ASSERT_EQ(run({"hardware", path("h.dat"), "7", "--markers"}), 0);
-    EXPECT_NE(out.str().find(pad("   2      WATCHDOG  >  1000 msec    ^High to Low    @   500 msec "
+    EXPECT_NE(out.str().find(pad("   2      WATCHDOG      >1000 msec   ^High to Low      @500 msec "
                                  "Timer^")),
               std::string::npos);
 

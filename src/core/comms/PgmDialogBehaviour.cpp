@@ -392,7 +392,9 @@ bool PgmDialogBehaviour::recordVoices() {
             break;
         }
         if (link_.ReceiveFrame(code::Recording)) {
-            // Misses count over the whole session, not only in a row.
+            // An answer shows the unit is still recording: only misses in a row end the
+            // session, so a noisy line does not end a long recording.
+            failures = 0;
             showing = !showing;
             progress_.setStatus(showing ? str(text::Recording) : std::string());
             link_.Wait(2000);

@@ -17,6 +17,7 @@
 #include "hardware/CardTypes.h"
 #include "platform/Prompter.h"
 #include "points/AlarmDialogBehaviour.h"
+#include "points/Analog.h"
 #include "settings/GeneralDialogBehaviour.h"
 #include "settings/GroupDialogBehaviour.h"
 #include "settings/PLCDialogBehaviour.h"
@@ -212,6 +213,24 @@ Codec plainNumber(std::size_t width, bool isSigned) {
     const std::string range =
         "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     return numberCodec({min, max, range, range, range, 1, isSigned});
+}
+
+// A point's counts (its binary minimum, setpoints and resets). Their words are signed, or for
+// a point whose counts are unsigned (an unsigned register, an RF power input) the count as the
+// register holds it, 0 to 65535; either form is read back into the same two bytes.
+constexpr std::array<std::string_view, 5> kCountFields = {
+    "binMin", "binLowSetpoint", "binHighSetpoint", "binLowReset", "binHighReset"};
+const std::string kCountRange = "expected a whole number from -32768 to 65535";
+
+Codec countCodec(bool unsignedWords) {
+    return numberCodec({-32768, 65535, kCountRange, kCountRange, kCountRange, 1, !unsignedWords});
+}
+
+bool countsUnsigned(In record) {
+    points::AnalogEntry e;
+    e.pointType = record[point::pointType.info.offset];
+    e.isSigned = (record[point::decimalCode.info.offset] & points::kSignedRangeBit) != 0;
+    return points::CountsUnsigned(e);
 }
 
 Codec boolCodec() {
@@ -464,6 +483,9 @@ std::map<std::pair<BlockId, std::string_view>, Codec> buildOverrides() {
         }
         m[{BlockId::Point, "pointType"}] = listCodec(types);
     }
+    for (std::string_view count : kCountFields) {
+        m[{BlockId::Point, count}] = countCodec(false);
+    }
     m[{BlockId::Point, "latched"}] = boolCodec();
     m[{BlockId::Point, "disabled"}] = boolCodec();
     m[{BlockId::Point, "name"}] =
@@ -515,8 +537,13 @@ void importField(const Codec& c, const json& v, Out out, const std::string& path
 
 json exportRecord(BlockId block, In bytes) {
     json o = json::object();
+    const bool unsignedCounts = block == BlockId::Point && countsUnsigned(bytes);
+    static const Codec unsignedCount = countCodec(true);
     for (const auto& f : blockInfo(block).fields) {
-        o[keyOf(f.name)] = exportField(codecOf(block, f), bytes.subspan(f.offset, f.width));
+        const bool count = unsignedCounts && std::find(kCountFields.begin(), kCountFields.end(),
+                                                       f.name) != kCountFields.end();
+        o[keyOf(f.name)] = exportField(count ? unsignedCount : codecOf(block, f),
+                                       bytes.subspan(f.offset, f.width));
     }
     if (block == BlockId::Group) {
         // Equal codes would be refused on the way back in: the second travels as bytes.

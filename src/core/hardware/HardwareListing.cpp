@@ -1,5 +1,6 @@
 #include "hardware/HardwareListing.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vyl::hardware {
@@ -20,34 +21,55 @@ constexpr std::array<std::string_view, 8> kSensorTexts = {
     "ZETRON        400W   ", "DECIBEL       350W   ",
 };
 
+// Where the values start, as the header's words say: "DEBOUNCE" and "INPUT TYPE" on the
+// digital card, "INTERVAL" on the output cards; and the columns without a heading, at the
+// same place on every line, so that nothing shifts with a value's width or an option left out.
+namespace column {
+inline constexpr std::size_t Debounce = 24;
+inline constexpr std::size_t InputType = 36;
+inline constexpr std::size_t DigitalDetail = 53;
+inline constexpr std::size_t Interval = 22;
+inline constexpr std::size_t ResetOnPowerUp = 35;
+inline constexpr std::size_t OffState = 56;
+}  // namespace column
+
+// Pads the line with spaces up to a column of the shown text, in which markers take no room.
+void padTo(std::string& l, std::size_t column) {
+    const auto markers = static_cast<std::size_t>(std::count_if(l.begin(), l.end(), [](char c) {
+        return kCardWindowMarkers.find(c) != std::string_view::npos;
+    }));
+    const std::size_t shown = l.size() - markers;
+    if (shown < column) {
+        l.append(column - shown, ' ');
+    }
+}
+
 void digitalLine(std::string& l, const PortEdit& p, std::size_t portIndex) {
     const std::uint8_t type = p.portMode & digital::kTypeMask;
     l += "  ";
     l += kDigitalTypes[type];
+    padTo(l, column::Debounce);
     l += marker::Green;
-    const bool debounceSec = (p.timeUnits & units::kDebounceSec) != 0;
-    l += ListingTime(p.debounce, debounceSec);
-    l += debounceSec ? " sec     " : " msec    ";
+    l += ListingTime(p.debounce, (p.timeUnits & units::kDebounceSec) != 0);
+    padTo(l, column::InputType);
     l += marker::Cyan;
     const bool inverted = (p.portMode & digital::kInverted) != 0;
     if (type == digital::Digital || type == digital::Interval) {
-        l += inverted ? "Normally Closed " : "Normally Open   ";
+        l += inverted ? "Normally Closed" : "Normally Open";
     } else if ((p.portMode & digital::kBothEdges) != 0) {
-        l += "Both           ";
+        l += "Both";
     } else {
-        l += inverted ? "High to Low    " : "Low to High    ";
+        l += inverted ? "High to Low" : "Low to High";
     }
+    padTo(l, column::DigitalDetail);
     l += marker::Yellow;
     if (type == digital::Watchdog) {
-        const bool sec = (p.timeUnits & units::kIntervalSec) != 0;
-        l += ListingTime(p.interval, sec);
-        l += sec ? " sec Timer " : " msec Timer";
+        l += ListingTime(p.interval, (p.timeUnits & units::kIntervalSec) != 0) + " Timer";
     } else if (type == digital::Interval) {
-        l += (p.timeUnits & units::kIntervalMin) != 0 ? "  .01 min resolution"
-                                                      : "  .01 sec resolution";
+        l += (p.timeUnits & units::kIntervalMin) != 0 ? ".01 min resolution" : ".01 sec resolution";
     } else if (type == digital::Totalizer && (portIndex == 14 || portIndex == 15) &&
                (p.portOptions & 0x01) != 0) {
-        l += portIndex == 14 ? "   Reset by input 13" : "   Reset by input 14";
+        l += portIndex == 14 ? "Reset by input 13" : "Reset by input 14";
     }
     l += marker::Cyan;
 }
@@ -127,22 +149,20 @@ void outputLine(std::string& l, std::uint8_t card, const PortEdit& p, std::size_
     const bool timed = (p.portMode & output::kTypeMask) == output::Timed;
     l += "  ";
     l += timed ? "TIMED    " : "STANDARD ";
+    padTo(l, column::Interval);
     l += marker::Green;
     if (timed) {
-        const bool sec = (p.timeUnits & units::kIntervalSec) != 0;
-        l += ListingTime(p.interval, sec);
-        l += sec ? " sec  " : " msec  ";
+        l += ListingTime(p.interval, (p.timeUnits & units::kIntervalSec) != 0);
         l += marker::Cyan;
-    } else {
-        l += std::string(13, ' ');
     }
     if (card == card::RelayOutput) {
         if ((p.portOptions & output::kResetOnPowerUp) != 0) {
-            l += "   Reset on power up.";
+            padTo(l, column::ResetOnPowerUp);
+            l += "Reset on power up.";
         }
         if (portIndex >= 4 && portIndex < 8) {
-            l += (p.portOptions & output::kOffClosed) != 0 ? "   Normally Closed"
-                                                           : "   Normally Open  ";
+            padTo(l, column::OffState);
+            l += (p.portOptions & output::kOffClosed) != 0 ? "Normally Closed" : "Normally Open";
         }
     }
     l += marker::Yellow;
@@ -152,11 +172,7 @@ void outputLine(std::string& l, std::uint8_t card, const PortEdit& p, std::size_
 
 std::string ListingTime(std::uint32_t value, bool inSeconds) {
     const std::uint64_t shown = inSeconds ? value : std::uint64_t{value} * 10;
-    std::string digits = std::to_string(shown);
-    if (digits.size() < 6) {
-        digits.insert(0, 6 - digits.size(), ' ');
-    }
-    return digits;
+    return std::to_string(shown) + (inSeconds ? " sec" : " msec");
 }
 
 std::string CardHeaderLine(std::uint8_t card) {

@@ -34,7 +34,8 @@ std::vector<std::string> CardWindowLines(std::uint8_t card, const SlotPorts& por
 // clears those bits in the ports it edits.
 void ClearInvalidOutputTypes(std::uint8_t card, SlotPorts& ports);
 
-// A time as the listing shows it: the value (x 10 when in 10 ms steps) right-aligned in six.
+// A time as the listing shows it: the value (x 10 when in 10 ms steps) and its unit, "1000 msec"
+// or "5 sec"; its column starts under its heading.
 std::string ListingTime(std::uint32_t value, bool inSeconds);
 
 // A line without its markers.

@@ -333,6 +333,7 @@ bool DiskFileStore::appendBytes(const std::string& name, std::span<const std::ui
         struct stat now {};
         if (asLine && written > 0 && ::fstat(fd, &now) == 0 &&
             now.st_size == st.st_size + static_cast<off_t>(written)) {
+            // Nothing better can be done when this fails too: the next line starts afresh.
             [[maybe_unused]] const int dropped = ::ftruncate(fd, st.st_size);
         }
         errno = why;

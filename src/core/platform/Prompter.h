@@ -18,6 +18,8 @@ struct Message {
     bool ownerless = false;
     // A question whose Yes erases or discards: No is what a stray Enter answers.
     bool defaultNo = false;
+    // More than the text can hold (every refused row of a file), shown on request.
+    std::string details = {};
 
     friend bool operator==(const Message&, const Message&) = default;
 };

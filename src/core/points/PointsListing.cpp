@@ -136,6 +136,11 @@ std::string details(ConstRecordRef rec, std::uint8_t t, std::size_t pointNumber,
 
 }  // namespace
 
+std::string PointDetails(ConstRecordRef rec, std::uint8_t listedType, std::size_t pointIndex,
+                         const ConfigImage& image) {
+    return details(rec, listedType, pointIndex + 1, image);
+}
+
 PointRecords CopyPoints(const ConfigImage& image) {
     PointRecords points{};
     for (std::size_t i = 0; i < kPointCount; ++i) {

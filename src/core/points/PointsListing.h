@@ -55,6 +55,11 @@ std::string PointsHeaderLine();
 std::string PointLine(ConstRecordRef point, std::uint8_t listedType, std::size_t pointIndex,
                       const ConfigImage& image);
 
+// The details of a prepared point's line, without markers: contact and alarm state, time,
+// setpoints or output codes, by listedType.
+std::string PointDetails(ConstRecordRef point, std::uint8_t listedType, std::size_t pointIndex,
+                         const ConfigImage& image);
+
 // Prepares every copy, then returns both header lines and the 240 point lines.
 std::vector<std::string> PointsWindowLines(PointRecords& points, const ConfigImage& image);
 

@@ -251,6 +251,15 @@ void PointsWinBehaviour::ChangeLine() {
     }
 }
 
+void PointsWinBehaviour::ImportPoints(const SheetImport& imported) {
+    if (closed_ || !imported.accepted || imported.changed.empty()) {
+        return;
+    }
+    working_ = imported.points;
+    changeReported_ = true;
+    rebuild();
+}
+
 EditorOutcome PointsWinBehaviour::ExitAndSave() {
     bool differs = false;
     for (std::size_t i = 0; i < kPointCount; ++i) {

@@ -16,6 +16,7 @@
 #include "points/AlarmDialogBehaviour.h"
 #include "points/PointDialogBehaviour.h"
 #include "points/PointsListing.h"
+#include "points/PointsSheet.h"
 #include "points/SelectSourceDialogs.h"
 #include "shell/Commands.h"
 #include "shell/EditorOutcome.h"
@@ -94,6 +95,10 @@ class PointsWinBehaviour {
     bool EditLine();
     // Change Line: a new source for the selected point, then its dialog.
     void ChangeLine();
+
+    // An accepted spreadsheet import as one change of the working copies; Cancel then asks
+    // about it, and Exit and Save puts it into the database.
+    void ImportPoints(const SheetImport& imported);
 
     EditorOutcome ExitAndSave();
     // What Cancel asks about: a copy other than a digital point that differs from the stored

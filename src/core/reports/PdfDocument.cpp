@@ -1,5 +1,6 @@
 #include "reports/PdfDocument.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vyl::reports {
@@ -7,24 +8,40 @@ namespace vyl::reports {
 class PdfDocument::Page : public TextSurface {
   public:
     void drawText(int x, int y, std::string_view text) override {
+        right_ = std::max(right_, x + textWidth(text));
         const int px = kMargin + x;
         // y is the top of the line; the baseline sits one font size below it.
         const int py = kPageHeight - kMargin - y - kFontSize;
-        content += "BT /F1 " + std::to_string(kFontSize) + " Tf " + std::to_string(px) + " " +
-                   std::to_string(py) + " Td " + PdfString(text) + " Tj ET\n";
+        text_ += "BT /F1 " + std::to_string(kFontSize) + " Tf " + std::to_string(px) + " " +
+                 std::to_string(py) + " Td " + PdfString(text) + " Tj ET\n";
     }
     int lineHeight() const override { return kLineHeight; }
     int textWidth(std::string_view text) const override {
         // Courier advances 0.6 em per character.
         return static_cast<int>(text.size()) * kFontSize * 6 / 10;
     }
-    void drawRule(int y) override {
-        const int py = kPageHeight - kMargin - y + 2;
-        content += "0.753 g " + std::to_string(kMargin) + " " + std::to_string(py) + " " +
-                   std::to_string(kPageWidth - 2 * kMargin) + " 1 re f 0 g\n";
+    // A rule lies in the gap between the line above and the line at y: one unit below the
+    // descenders (Courier's reach 0.157 em below the baseline, one font size under the line's
+    // top) and clear of the ascenders of the line at y (0.629 em over its baseline).
+    void drawRule(int y) override { rules_.push_back(y); }
+
+    // The rules first, so that nothing drawn over them is hidden, each as wide as the page's
+    // text and its longest line.
+    std::string content() const {
+        const int width = std::max(kPageWidth - 2 * kMargin, right_);
+        std::string c;
+        for (int y : rules_) {
+            const int py = kPageHeight - kMargin - y - 2;
+            c += "0.753 g " + std::to_string(kMargin) + " " + std::to_string(py) + " " +
+                 std::to_string(width) + " 1 re f 0 g\n";
+        }
+        return c + text_;
     }
 
-    std::string content;
+  private:
+    std::string text_;
+    std::vector<int> rules_;
+    int right_ = 0;
 };
 
 PdfDocument::PdfDocument() = default;
@@ -73,7 +90,7 @@ std::string PdfDocument::bytes() const {
         object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(kPageWidth) + " " +
                std::to_string(kPageHeight) + "] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
                std::to_string(5 + 2 * i) + " 0 R >>");
-        const std::string& c = pages_[i]->content;
+        const std::string c = pages_[i]->content();
         object("<< /Length " + std::to_string(c.size()) + " >>\nstream\n" + c + "\nendstream");
     }
     const std::size_t xref = out.size();

@@ -99,6 +99,7 @@ OperationLogWindow::OperationLogWindow(FileStore& files, QWidget* parent) : QDia
     auto* model = new LogModel(std::move(entries), this);
     table_ = new QTableView(this);
     table_->setObjectName("table");
+    table_->setAccessibleName("Operation log");
     table_->setModel(model);
     table_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);

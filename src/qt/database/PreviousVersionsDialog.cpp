@@ -24,6 +24,7 @@ PreviousVersionsDialog::PreviousVersionsDialog(const std::string& fileName,
                              this);
     list_ = new QListWidget(this);
     list_->setObjectName("versions");
+    list_->setAccessibleName("Kept versions");
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     label->setBuddy(list_);
     for (const auto& v : versions_) {

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "settings/FieldWidgets.h"
+
 #include "directories/Directory.h"
 
 namespace vyl::qt {
@@ -25,6 +27,7 @@ CopyDirDialog::CopyDirDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
             const QChar letter(DirectoryLetter(d));
             auto* b = new QRadioButton(QString("Dir ") + letter, box);
             b->setObjectName(prefix + letter);
+            nameWithin(b, title);
             // Exclusive by hand: a letter taken by the other group is unselected there.
             b->setAutoExclusive(false);
             connect(b, &QRadioButton::clicked, this, [this, d, from] {

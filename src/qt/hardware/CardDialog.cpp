@@ -138,6 +138,7 @@ CardDialog::CardDialog(CardDialogBehaviour& behaviour, QWidget* parent)
         auto* box = new QGroupBox("&Audio Timer", this);
         auto* row = new QHBoxLayout(box);
         audioTimer_ = makeEdit("audioTimer", int(CardDialogBehaviour::kAudioTimerMaxLength), box);
+        audioTimer_->setAccessibleName("Audio Timer");
         row->addWidget(audioTimer_);
         row->addWidget(new QLabel("sec", box));
         row->addStretch();
@@ -184,6 +185,11 @@ CardDialog::TimeWidgets CardDialog::addTime(const char* name, const QString& tit
     sec->setObjectName(QString(name) + "Sec");
     w.units->addButton(msec, 0);
     w.units->addButton(sec, 1);
+    // A time is named by its frame alone; its units say whose they are.
+    const QString time = QString(title).remove('&');
+    w.edit->setAccessibleName(time);
+    nameWithin(msec, time);
+    nameWithin(sec, time);
     w.steps = new QLabel(box);
     w.steps->setObjectName(QString(name) + "Steps");
     grid->addWidget(w.edit, 0, 0);
@@ -206,6 +212,7 @@ QButtonGroup* CardDialog::addRadios(const char* name, const QString& title,
     for (int i = 0; i < texts.size(); ++i) {
         auto* b = new QRadioButton(texts[i], box);
         b->setObjectName(QString("%1%2").arg(name).arg(i));
+        nameWithin(b, title);
         group->addButton(b, i);
         column->addWidget(b);
     }

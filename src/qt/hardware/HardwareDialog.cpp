@@ -35,12 +35,14 @@ HardwareDialog::HardwareDialog(Workspace& ws, Prompter& prompter, std::size_t ch
         const int row = int(pos);
         auto* list = new ChoiceList("slotList", hardware::kSlotChoiceNames, this);
         list->setObjectName(QString("slotList%1").arg(pos));
+        dropBelow(list);
         list->setCurrentIndex(int(behaviour_.SlotChoice(pos)));
         auto* rowLabel = new QLabel(rowText(behaviour_.RowLabel(pos)), this);
         rowLabel->setBuddy(list);
         auto* button = new QPushButton("Summary", this);
         // Enter on a focused Summary button opens that slot's card; elsewhere Enter means OK.
         button->setObjectName(QString("slotButton%1").arg(pos));
+        nameWithin(button, "Summary", QString("slot %1").arg(behaviour_.SlotIndexOf(pos) + 1));
         grid->addWidget(rowLabel, row, 0);
         grid->addWidget(list, row, 1);
         grid->addWidget(button, row, 2);

@@ -122,6 +122,9 @@ Answer QtPrompter::show(const Message& m) {
     box.setObjectName("messageBox");
     // Texts can carry names read from a data file: never taken as markup.
     box.setTextFormat(Qt::PlainText);
+    if (!m.details.empty()) {
+        box.setDetailedText(QString::fromStdString(m.details));
+    }
     if (m.buttons == Buttons::YesNo) {
         box.setEscapeButton(QMessageBox::No);
     }

@@ -15,6 +15,7 @@
 #include "settings/FieldWidgets.h"
 #include "shell/PlainButtons.h"
 #include "shell/SubDialogFocus.h"
+#include "shell/TitleWidth.h"
 
 namespace vyl::qt {
 
@@ -36,9 +37,7 @@ void endPointDialog(QDialog& dialog, points::PointDialogResult result) {
 }
 
 void fitCaption(QDialog& dialog) {
-    // Room for the title bar's icon and buttons beside the text.
-    const int width = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 160;
-    dialog.setMinimumWidth(std::max(width, dialog.minimumSizeHint().width()));
+    KeepCaptionWidth(dialog);
 }
 
 AlarmDialog::AlarmDialog(std::unique_ptr<AlarmDialogBehaviour> behaviour, QWidget* parent)

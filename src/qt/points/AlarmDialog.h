@@ -71,7 +71,7 @@ class AlarmDialog : public QDialog {
 // Ends a point dialog the way its behaviour ended it.
 void endPointDialog(QDialog& dialog, points::PointDialogResult result);
 
-// Wide enough for the whole caption in the title bar.
+// Wide enough for the whole caption in the title bar, through the layout's minimum.
 void fitCaption(QDialog& dialog);
 
 }  // namespace vyl::qt

@@ -12,6 +12,7 @@
 
 #include "points/CalibWidgets.h"
 #include "settings/FieldWidgets.h"
+#include "shell/TitleWidth.h"
 
 namespace vyl::qt {
 
@@ -23,8 +24,6 @@ CalibDialog::CalibDialog(points::AnalogEntry& entry, ConstRecordRef point, Works
     : QDialog(parent), behaviour_(entry, point, ws, files, prompter) {
     setObjectName("CalibDialog");
     setWindowTitle(label(behaviour_.caption));
-    // Room for the whole caption beside the frame buttons.
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
 
     auto* binary = new QGroupBox("Binary Values", this);
     auto* binaryLayout = new QGridLayout(binary);
@@ -49,6 +48,7 @@ CalibDialog::CalibDialog(points::AnalogEntry& entry, ConstRecordRef point, Works
     f_.decMin = addCalibEdit(decimalLayout, 0, "Minim&um", "decMin", decimal);
     f_.decMax = addCalibEdit(decimalLayout, 1, "Maximu&m", "decMax", decimal);
     decimalLayout->setRowStretch(2, 1);
+    nameRanges(f_);
 
     auto* setpoints = new QGridLayout;
     f_.low = addCalibEdit(setpoints, 0, "&Low Setpoint", "lowSetpoint", this);
@@ -75,6 +75,7 @@ CalibDialog::CalibDialog(points::AnalogEntry& entry, ConstRecordRef point, Works
     layout->addWidget(sensor_);
     layout->addWidget(f_.notice);
     layout->addWidget(buttons);
+    KeepCaptionWidth(*this);
 
     const auto& b = behaviour_;
     f_.binMin->setEnabled(b.binaryEnabled);

@@ -121,4 +121,12 @@ struct CalibFields {
     }
 };
 
+// The two ranges' fields share their labels' words.
+inline void nameRanges(const CalibFields& f) {
+    nameWithin(f.binMin, "Binary Values", "Minimum");
+    nameWithin(f.binMax, "Binary Values", "Maximum");
+    nameWithin(f.decMin, "Decimal Values", "Minimum");
+    nameWithin(f.decMax, "Decimal Values", "Maximum");
+}
+
 }  // namespace vyl::qt

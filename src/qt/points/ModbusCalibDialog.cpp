@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "points/CalibWidgets.h"
+#include "shell/TitleWidth.h"
 
 namespace vyl::qt {
 
@@ -18,8 +19,6 @@ ModbusCalibDialog::ModbusCalibDialog(points::AnalogEntry& entry, Prompter& promp
     : QDialog(parent), behaviour_(entry, prompter) {
     setObjectName("ModbusCalibDialog");
     setWindowTitle(label(ModbusCalibDialogBehaviour::kCaption));
-    // Room for the whole caption beside the frame buttons.
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
 
     auto* binary = new QGroupBox("Binary Values", this);
     auto* binaryLayout = new QGridLayout(binary);
@@ -39,6 +38,7 @@ ModbusCalibDialog::ModbusCalibDialog(points::AnalogEntry& entry, Prompter& promp
     f_.decMin = addCalibEdit(decimalLayout, 0, "M&inimum", "decMin", decimal);
     f_.decMax = addCalibEdit(decimalLayout, 1, "Maximu&m", "decMax", decimal);
     decimalLayout->setRowStretch(2, 1);
+    nameRanges(f_);
 
     auto* setpoints = new QGridLayout;
     f_.low = addCalibEdit(setpoints, 0, "&Low Setpoint", "lowSetpoint", this);
@@ -62,6 +62,7 @@ ModbusCalibDialog::ModbusCalibDialog(points::AnalogEntry& entry, Prompter& promp
     layout->addLayout(setpoints);
     layout->addWidget(f_.notice);
     layout->addWidget(buttons);
+    KeepCaptionWidth(*this);
 
     f_.hysteresis->setCurrentIndex(behaviour_.hysteresisIndex);
     (behaviour_.isSigned ? signed_ : unsigned_)->setChecked(true);

@@ -1,6 +1,7 @@
 #include "points/PointsCommands.h"
 
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 #include "points/PointsWin.h"
 #include "shell/BaseWindow.h"
@@ -16,6 +17,9 @@ void registerPointsCommands(MainFrame& frame) {
         QMdiSubWindow* sub = frame.baseWindow()->addSubWindow(win);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(frame.windowIcon());
+        win->setFileChooser(frame.chooser());
+        QObject::connect(win, &PointsWin::statusMessage, &frame,
+                         [&frame](const QString& text) { frame.statusBar()->showMessage(text); });
         sub->resize(sub->sizeHint());
         QObject::connect(win, &PointsWin::closed, &frame, [&frame] {
             // The flags change once the window is gone.

@@ -16,6 +16,7 @@
 #include "points/AnalogDialog.h"
 #include "points/OutputPointDialog.h"
 #include "points/PointDialogs.h"
+#include "points/PointsSheetCommands.h"
 #include "points/SelectDialogs.h"
 #include "shell/ListWindows.h"
 
@@ -266,6 +267,46 @@ void PointsWin::setDialogHooks(CardHook card, PortHook port, PointDialogHook poi
     cardHook_ = std::move(card);
     portHook_ = std::move(port);
     pointHook_ = std::move(pointDialog);
+}
+
+void PointsWin::setFileChooser(FileChooser& chooser) {
+    if (chooser_ == nullptr) {
+        auto* file = new QMenu("&File", menuBar_);
+        file->setObjectName("fileMenu");
+        QAction* exportAction = file->addAction("&Export to Spreadsheet...");
+        exportAction->setObjectName("exportToSpreadsheet");
+        connect(exportAction, &QAction::triggered, this, &PointsWin::exportToSpreadsheet);
+        QAction* importAction = file->addAction("&Import from Spreadsheet...");
+        importAction->setObjectName("importFromSpreadsheet");
+        connect(importAction, &QAction::triggered, this, &PointsWin::importFromSpreadsheet);
+        menuBar_->insertMenu(menuBar_->actions().value(0), file);
+    }
+    chooser_ = &chooser;
+}
+
+void PointsWin::showStatus(const std::string& text) {
+    lastStatus_ = QString::fromStdString(text);
+    emit statusMessage(lastStatus_);
+}
+
+void PointsWin::exportToSpreadsheet() {
+    if (chooser_ == nullptr || closing_) {
+        return;
+    }
+    showStatus(points::ExportToSpreadsheet(*behaviour_, ws_, *chooser_, files_, prompter_));
+    listing_->setFocus();
+}
+
+void PointsWin::importFromSpreadsheet() {
+    if (chooser_ == nullptr || closing_) {
+        return;
+    }
+    std::string status;
+    act([&] {
+        status = points::ImportFromSpreadsheet(*behaviour_, ws_, *chooser_, files_, prompter_);
+    });
+    showStatus(status);
+    listing_->setFocus();
 }
 
 void PointsWin::act(const std::function<void()>& action) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/FileChooser.h"
 #include "points/PointsWinBehaviour.h"
 
 class QMenuBar;
@@ -37,6 +38,14 @@ class PointsWin : public QWidget, private points::PointsDialogRunner {
         std::function<points::PointDialogEnd(points::PointDialogKind, RecordRef, std::size_t)>;
     void setDialogHooks(CardHook card, PortHook port, PointDialogHook pointDialog);
 
+    // Gives the window its File menu ("Export to Spreadsheet...", "Import from
+    // Spreadsheet..."), which asks for file names through chooser.
+    void setFileChooser(FileChooser& chooser);
+    void exportToSpreadsheet();
+    void importFromSpreadsheet();
+    // The words that ended the last spreadsheet command.
+    const QString& lastStatus() const { return lastStatus_; }
+
     void exitAndSave();
     void cancel();
     void editLine();
@@ -48,6 +57,8 @@ class PointsWin : public QWidget, private points::PointsDialogRunner {
   signals:
     // The window has closed; the main frame re-reads its command flags.
     void closed();
+    // How a command ended, for the main frame's status bar.
+    void statusMessage(const QString& text);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,6 +73,7 @@ class PointsWin : public QWidget, private points::PointsDialogRunner {
     // Runs an action of the behaviour and repaints what it changed.
     void act(const std::function<void()>& action);
     void closeWindow();
+    void showStatus(const std::string& text);
 
     Workspace& ws_;
     FileStore& files_;
@@ -74,6 +86,8 @@ class PointsWin : public QWidget, private points::PointsDialogRunner {
     PointsListing* listing_;
     QScrollBar* scrollBar_;
     bool closing_ = false;
+    FileChooser* chooser_ = nullptr;
+    QString lastStatus_;
 };
 
 // The 30 visible lines: green on black with coloured runs, the selected point black on purple.

@@ -18,6 +18,7 @@ QComboBox* addList(QDialog& dialog, QVBoxLayout* layout, const QString& caption,
                    const std::vector<std::string>& items, int selection) {
     auto* list = new QComboBox(&dialog);
     list->setObjectName("list");
+    dropBelow(list);
     for (const auto& item : items) {
         list->addItem(fieldText(item));
     }

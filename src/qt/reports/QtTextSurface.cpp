@@ -45,8 +45,10 @@ void QtTextSurface::drawRule(int y) {
     if (measureOnly_) {
         return;
     }
-    // Whole device pixels, so that every rule is drawn alike.
-    const double top = std::round((y - 2) * scale_);
+    // At the top of the line at y, in the room its ascent leaves above its capitals: below
+    // the descenders of the line above, which reach down to y. Whole device pixels, so that
+    // every rule is drawn alike.
+    const double top = std::round(y * scale_);
     const double height = std::max(1.0, std::round(scale_));
     painter_.fillRect(QRectF(0, top, pageWidth_ * scale_, height), QColor(192, 192, 192));
 }
@@ -85,6 +87,7 @@ int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,
     const double roomY = device.height() / scale - top - bottom;
     const double fit = std::clamp(std::min(roomX / reachX, roomY / reachY), 0.05, 1.0);
 
+    // Rules reach as far as the longest line.
     int pages = 0;
     for (const auto& p : plan) {
         if (pages > 0 && !device.newPage()) {
@@ -93,7 +96,7 @@ int RenderReportPages(QPagedPaintDevice& device, const ConfigImage& image,
         painter.save();
         painter.translate(left * scale, top * scale);
         painter.scale(fit, fit);
-        QtTextSurface surface(painter, scale, font, kPaperTextWidth);
+        QtTextSurface surface(painter, scale, font, reachX);
         reports::GenerateReport(p.report, image, surface, p.page, options);
         painter.restore();
         ++pages;

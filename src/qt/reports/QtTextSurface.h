@@ -17,8 +17,8 @@ namespace vyl::qt {
 class QtTextSurface : public reports::TextSurface {
   public:
     // scale: device pixels per logical unit; font: the fixed-pitch font sized for the device;
-    // pageWidth: the width of a rule, in logical units. A measuring surface draws nothing and
-    // only records how far the page reaches.
+    // pageWidth: the width of a rule, in logical units (as wide as the longest line). A measuring
+    // surface draws nothing and only records how far the page reaches.
     QtTextSurface(QPainter& painter, double scale, const QFont& font, int pageWidth,
                   bool measureOnly = false);
 

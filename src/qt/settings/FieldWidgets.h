@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QString>
 #include <QStyle>
 #include <QValidator>
@@ -121,6 +122,12 @@ inline QComboBox* makeList(const char* name, std::span<const std::string_view> i
     return list;
 }
 
+// The list drops down below its field rather than over it with the current entry laid on the
+// field (as some styles do), which for a list near the top of its dialog covers the title.
+inline void dropBelow(QComboBox* list) {
+    list->setStyleSheet("QComboBox { combobox-popup: 0; }");
+}
+
 // Checks the button with the id, or none for an id without a button.
 inline void checkButton(QButtonGroup* group, int id) {
     if (QAbstractButton* b = group->button(id)) {
@@ -132,6 +139,20 @@ inline void checkButton(QButtonGroup* group, int id) {
         checked->setChecked(false);
         group->setExclusive(true);
     }
+}
+
+// Names a control for a screen reader by what it belongs to, where its own text or label does
+// not tell it apart in its window: "Summary, slot 3", "Shift 2, MON". Without own, a button's
+// text is used.
+inline void nameWithin(QWidget* control, const QString& context, QString own = {}) {
+    if (own.isEmpty()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            own = button->text();
+        }
+    }
+    QString name = context + ", " + own;
+    name.remove(QRegularExpression("&(?=[^&])"));
+    control->setAccessibleName(name.replace("&&", "&"));
 }
 
 // Focuses a field the behaviour named and selects its text.

@@ -76,6 +76,7 @@ GroupDialog::GroupDialog(Workspace& ws, Prompter& prompter, std::size_t groupInd
         for (std::size_t d = 0; d < B::kDirectoryLabels.size(); ++d) {
             auto* b = new QRadioButton(label(B::kDirectoryLabels[d]), shiftBox);
             b->setObjectName(QString("shift%1dir%2").arg(s + 1).arg(QChar('A' + int(d))));
+            nameWithin(b, label(B::kShiftLabels[s]));
             shiftDirectory_[s]->addButton(b, int(d));
             shiftLayout->addWidget(b, int(s), int(d) + 1);
         }

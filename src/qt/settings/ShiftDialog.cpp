@@ -48,9 +48,13 @@ ShiftDialog::ShiftDialog(ShiftDialogBehaviour behaviour, QWidget* parent)
         grid->addWidget(start, 0, 0);
         grid->addWidget(w.hour, 0, 1);
         grid->addWidget(w.minute, 0, 2);
+        const QString shift = label(B::kShiftLabels[s]);
+        nameWithin(w.hour, shift, "start hour");
+        nameWithin(w.minute, shift, "start minute");
         for (std::size_t d = 0; d < w.days.size(); ++d) {
             w.days[d] = new QCheckBox(label(B::kDayLabels[d]), box);
             w.days[d]->setObjectName(label(B::kDayLabels[d]));
+            nameWithin(w.days[d], shift);
             grid->addWidget(w.days[d], 1, int(d));
         }
         layout->addWidget(box);

@@ -31,6 +31,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent), browser_(new QTex
     setObjectName("HelpWindow");
     setWindowTitle("VYL Programmer Help");
     setAttribute(Qt::WA_DeleteOnClose, false);
+    browser_->setAccessibleName("Help page");
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
     setCentralWidget(browser_);

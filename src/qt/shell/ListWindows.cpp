@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -39,7 +40,16 @@ bool TakeOwnMenuKey(QMenuBar* menu, QEvent* event) {
         if (QKeySequence::mnemonic(a->text()) == pressed) {
             event->accept();
             if (event->type() == QEvent::KeyPress) {
-                a->trigger();
+                if (QMenu* sub = a->menu()) {
+                    // Opened as the keyboard opens a menu: on its first entry, so that Enter
+                    // at once runs it.
+                    menu->setActiveAction(a);
+                    if (!sub->actions().isEmpty()) {
+                        sub->setActiveAction(sub->actions().first());
+                    }
+                } else {
+                    a->trigger();
+                }
             }
             return true;
         }

@@ -23,6 +23,7 @@
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
 #include "shell/Icons.h"
+#include "shell/InstantMnemonics.h"
 #include "shell/KeyIndicators.h"
 #include "shell/RadioFocus.h"
 #include "shell/TitleWidth.h"
@@ -61,6 +62,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     qApp->installEventFilter(this);
     qApp->installEventFilter(new TitleWidthGuard(this));
     qApp->installEventFilter(new RadioFocus(this));
+    qApp->installEventFilter(new InstantMnemonics(this));
 }
 
 MainFrame::~MainFrame() {
@@ -212,11 +214,29 @@ void MainFrame::onCommand(int id) {
         case BaseWindowBehaviour::Route::Run:
             break;
     }
+    // The chosen item's hint has done its work. A menu bar item that its command disables
+    // (Points) never sends the empty hint that would take it away, so it would stay for as long
+    // as the window it opened; a message the command shows itself is kept.
+    clearHintOf(id);
     auto it = handlers_.find(id);
     if (it != handlers_.end()) {
         it->second();
     }
+    clearHintOf(id);
     refreshCommands();
+}
+
+void MainFrame::clearHintOf(int id) {
+    const QString shown = statusBar()->currentMessage();
+    if (shown.isEmpty()) {
+        return;
+    }
+    for (const QAction* action : {commandAction(id), toolbarButton(id)}) {
+        if (action != nullptr && action->statusTip() == shown) {
+            statusBar()->clearMessage();
+            return;
+        }
+    }
 }
 
 void MainFrame::refreshCommands() {

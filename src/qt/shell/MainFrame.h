@@ -68,6 +68,8 @@ class MainFrame : public QMainWindow {
     void scheduleStartupMessages();
     void enterContextHelp();
     void leaveContextHelp();
+    // Clears the status bar when it shows the hint of the command's menu item or button.
+    void clearHintOf(int id);
 
     FrameServices services_;
     BaseWindowBehaviour behaviour_;

@@ -1,6 +1,7 @@
 #include "shell/TitleWidth.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
@@ -19,18 +20,33 @@ int TitleWidth(const QWidget* window) {
     return text + 4 * bar + 2 * bar;
 }
 
+void KeepCaptionWidth(QWidget& dialog) {
+    // A strut is a width only across a column of rows.
+    auto* box = qobject_cast<QBoxLayout*>(dialog.layout());
+    if (box != nullptr && (box->direction() == QBoxLayout::TopToBottom ||
+                           box->direction() == QBoxLayout::BottomToTop)) {
+        box->addStrut(TitleWidth(&dialog));
+    }
+}
+
 bool TitleWidthGuard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Show && event->type() != QEvent::WindowTitleChange) {
         return false;
     }
     auto* w = qobject_cast<QWidget*>(watched);
-    if (w == nullptr || (!w->isWindow() && qobject_cast<QMdiSubWindow*>(w) == nullptr) ||
+    if (w == nullptr || !w->isVisible() ||
+        (!w->isWindow() && qobject_cast<QMdiSubWindow*>(w) == nullptr) ||
         w->windowTitle().isEmpty() || (w->windowState() & Qt::WindowMaximized)) {
         return false;
     }
     const int need = TitleWidth(w);
     if (w->width() < need && w->maximumWidth() >= need) {
-        w->resize(need, w->height());
+        // Wrapped text takes fewer lines when wider: keep the height the layout asks for.
+        QLayout* layout = w->layout();
+        const int height = layout != nullptr && layout->hasHeightForWidth()
+                               ? std::max(layout->totalHeightForWidth(need), w->minimumHeight())
+                               : w->height();
+        w->resize(need, height);
     }
     return false;
 }

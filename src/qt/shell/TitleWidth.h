@@ -13,7 +13,14 @@ namespace vyl::qt {
 // not known), plus room for the icon and the title bar buttons.
 int TitleWidth(const QWidget* window);
 
-// Widens a window to TitleWidth when it shows or its caption changes.
+// Makes the caption's width part of a dialog's layout minimum, so that the dialog keeps both:
+// an explicit minimum width would replace the layout's, and the dialog could then open
+// narrower than its fields and labels need. The dialog's layout is a vertical box.
+void KeepCaptionWidth(QWidget& dialog);
+
+// Widens a shown window to TitleWidth when it shows or its caption changes. A window that has
+// not shown yet is left alone: resizing it would keep the toolkit from sizing it to its layout
+// when it shows.
 class TitleWidthGuard : public QObject {
   public:
     using QObject::QObject;

@@ -260,6 +260,8 @@ class LostPollAnswers : public comms::SerialPort {
         return r;
     }
     void purge() override { line_.purge(); }
+    // The 0x88 frames sent since record mode began: the polls and the end signal.
+    int polls() const { return polls_; }
 
   private:
     comms::SerialPort& line_;
@@ -269,19 +271,40 @@ class LostPollAnswers : public comms::SerialPort {
     bool hiding_ = false;
 };
 
-// The misses add up over the whole session: the third ends it, though answers came between.
-TEST(RecordVoices, ThreeMissedPollsInAllEndTheSession) {
-    sim::UnitOptions o;
-    o.recordMs = 60'000;
-    CommsRig rig(o);
-    // Every other poll of record mode goes unanswered, from the second on.
-    LostPollAnswers port(rig.line, {2, 4, 6});
-    comms::PgmDialogBehaviour pgm(
-        rig.ws, {rig.prompter, rig.chooser, rig.files, rig.clock, port, rig.progress},
-        comms::PortMap::Defaults());
-    ASSERT_TRUE(pgm.RecordVoices());
-    EXPECT_EQ(rig.progress.with("status:").back(), "status:Recording session ended.");
-    EXPECT_LT(rig.clock.nowMs(), 30'000);
+// Only misses in a row end the session: an answered poll shows the unit is still recording.
+TEST(RecordVoices, OnlyThreeMissedPollsInARowEndTheSession) {
+    struct Case {
+        const char* name;
+        std::set<int> lost;  // record-mode polls whose answers never arrive, from 1
+        bool endsEarly;
+        int polls;  // polls sent when it ends early, with the end signal after them
+    };
+    const Case cases[] = {
+        {"misses spread over the session", {2, 4, 6, 9, 12, 15}, false, 0},
+        {"two in a row, twice", {2, 3, 5, 6}, false, 0},
+        {"three in a row", {3, 4, 5}, true, 5 + 1},
+        {"three in a row after spread misses", {2, 4, 7, 8, 9}, true, 9 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::UnitOptions o;
+        o.recordMs = 60'000;
+        CommsRig rig(o);
+        LostPollAnswers port(rig.line, c.lost);
+        comms::PgmDialogBehaviour pgm(
+            rig.ws, {rig.prompter, rig.chooser, rig.files, rig.clock, port, rig.progress},
+            comms::PortMap::Defaults());
+        ASSERT_TRUE(pgm.RecordVoices());
+        EXPECT_EQ(rig.progress.with("status:").back(), "status:Recording session ended.");
+        EXPECT_EQ(pgm.programStatus(), "Recording session ended.");
+        if (c.endsEarly) {
+            EXPECT_EQ(port.polls(), c.polls);
+            EXPECT_LT(rig.clock.nowMs(), o.recordMs);
+        } else {
+            // Ended by the unit, when it stopped recording.
+            EXPECT_GE(rig.clock.nowMs(), o.recordMs);
+        }
+    }
 }
 
 }  // namespace

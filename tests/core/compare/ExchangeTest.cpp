@@ -168,6 +168,53 @@ TEST(Exchange, RecordsAloneMatchTheDocument) {
               "not a record of the configuration");
 }
 
+// A count above 32767 (35000 here) goes out as the register holds it when the point's counts
+// are unsigned, and as a signed number otherwise; either form comes back as the same bytes.
+TEST(Exchange, CountsTravelAsTheirPointReadsThem) {
+    struct Case {
+        const char* what;
+        std::uint8_t pointType;
+        std::uint8_t decimalCode;
+        json exported;
+    };
+    const Case cases[] = {
+        {"unsigned register", 0x90, 0x02, 35000},
+        {"signed register", 0x90, 0x12, -30536},
+        {"forward RF power", 0x50, 0x00, 35000},
+        {"analog input", 0x13, 0x00, -30536},
+    };
+    const char* counts[] = {"binMin", "binLowSetpoint", "binHighSetpoint", "binLowReset",
+                            "binHighReset"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::array<std::uint8_t, point::kRecordSize> record{};
+        RecordRef p{std::span<std::uint8_t>(record)};
+        p.set(point::pointType, c.pointType);
+        p.set(point::decimalCode, c.decimalCode);
+        for (const auto* field : {&point::binMin, &point::binLowSetpoint, &point::binHighSetpoint,
+                                  &point::binLowReset, &point::binHighReset}) {
+            p.set(*field, std::int16_t{-30536});
+        }
+        json doc = json::parse(ExportRecordJson(BlockId::Point, 0, record));
+        for (const char* count : counts) {
+            EXPECT_EQ(doc[count], c.exported) << count;
+        }
+        for (const json form : {json(35000), json(-30536)}) {
+            for (const char* count : counts) {
+                doc[count] = form;
+            }
+            const auto back = ImportRecordJson(BlockId::Point, doc.dump());
+            ASSERT_TRUE(back.bytes) << back.error;
+            EXPECT_TRUE(std::ranges::equal(*back.bytes, record)) << form;
+        }
+        for (const json outside : {json(65536), json(-32769)}) {
+            doc["binHighSetpoint"] = outside;
+            EXPECT_EQ(ImportRecordJson(BlockId::Point, doc.dump()).error,
+                      "binHighSetpoint: expected a whole number from -32768 to 65535");
+        }
+    }
+}
+
 TEST(Exchange, RefusedValuesNameTheirPathAndTheEditorsMessage) {
     struct Case {
         const char* name;

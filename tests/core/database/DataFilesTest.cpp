@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -353,6 +355,40 @@ TEST_F(DiskFiles, WriteReplacesTheFileWholeAndKeepsItsMode) {
     EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read |
                                                        std::filesystem::perms::owner_write |
                                                        std::filesystem::perms::group_read);
+}
+
+TEST_F(DiskFiles, NewFilesTakeTheUmaskAndNoPipeOrDeviceIsReadOrReplaced) {
+    DiskFileStore store(dir.string());
+    const mode_t old = ::umask(027);
+    const bool written = store.write("new.csv", std::vector<std::uint8_t>(10, 1));
+    const bool appended = store.append("new.log", std::vector<std::uint8_t>(10, 1));
+    ::umask(old);
+    ASSERT_TRUE(written && appended);
+    for (const char* name : {"new.csv", "new.log"}) {
+        EXPECT_EQ(std::filesystem::status(dir / name).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read)
+            << name;
+    }
+
+    // A pipe with no writer would hold a read for ever: the test ends by alarm if it does.
+    ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
+    ::alarm(10);
+    EXPECT_FALSE(store.read("pipe.csv", 100).has_value());
+    ::alarm(0);
+    EXPECT_EQ(store.lastError(), "not a regular file");
+    EXPECT_FALSE(store.write("pipe.csv", std::vector<std::uint8_t>(10, 1)));
+    EXPECT_EQ(store.lastError(), "not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.csv"));
+
+    // A link is replaced by the file, never written through.
+    ASSERT_TRUE(store.write("target.csv", std::vector<std::uint8_t>(3, 7)));
+    std::filesystem::create_symlink(dir / "target.csv", dir / "link.csv");
+    ASSERT_TRUE(store.write("link.csv", std::vector<std::uint8_t>(4, 9)));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "link.csv"));
+    EXPECT_EQ(store.read("target.csv", 10), std::vector<std::uint8_t>(3, 7));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"link.csv", "new.csv", "new.log", "pipe.csv",
+                                                   "target.csv"}));
 }
 
 TEST_F(DiskFiles, FailedWriteLeavesThePreviousFileAndNoTemporary) {

@@ -36,36 +36,34 @@ void CheckLines(std::uint8_t card, const LineCase* begin, const LineCase* end) {
 
 TEST(CardListing, DigitalInputEachTypeAndOption) {
     const LineCase cases[] = {
-        {0, Port(0x00, 100), "   1      DIGITAL   >  1000 msec    ^Normally Open   @^"},
-        {1, Port(0x80, 5, 0x01), "   2      DIGITAL   >     5 sec     ^Normally Closed @^"},
+        {0, Port(0x00, 100), "   1      DIGITAL       >1000 msec   ^Normally Open    @^"},
+        {1, Port(0x80, 5, 0x01), "   2      DIGITAL       >5 sec       ^Normally Closed  @^"},
         {2, Port(0x01, 100, 0, 0, 50),
-         "   3      WATCHDOG  >  1000 msec    ^Low to High    @   500 msec Timer^"},
+         "   3      WATCHDOG      >1000 msec   ^Low to High      @500 msec Timer^"},
         {3, Port(0x81, 100, 0x02, 0, 30),
-         "   4      WATCHDOG  >  1000 msec    ^High to Low    @    30 sec Timer ^"},
+         "   4      WATCHDOG      >1000 msec   ^High to Low      @30 sec Timer^"},
         // Both, whatever bit 7 holds.
         {4, Port(0x41, 1, 0x03, 0, 65535),
-         "   5      WATCHDOG  >     1 sec     ^Both           @ 65535 sec Timer ^"},
+         "   5      WATCHDOG      >1 sec       ^Both             @65535 sec Timer^"},
         {5, Port(0xC1, 65535, 0, 0, 65535),
-         "   6      WATCHDOG  >655350 msec    ^Both           @655350 msec Timer^"},
+         "   6      WATCHDOG      >655350 msec ^Both             @655350 msec Timer^"},
         {6, Port(0x02, 100),
-         "   7      INTERVAL  >  1000 msec    ^Normally Open   @  .01 sec "
-         "resolution^"},
+         "   7      INTERVAL      >1000 msec   ^Normally Open    @.01 sec resolution^"},
         {7, Port(0x82, 100, 0x04),
-         "   8      INTERVAL  >  1000 msec    ^Normally Closed @  .01 min resolution^"},
+         "   8      INTERVAL      >1000 msec   ^Normally Closed  @.01 min resolution^"},
         // Bit 6 means nothing to a digital or interval input.
-        {8, Port(0x40, 100), "   9      DIGITAL   >  1000 msec    ^Normally Open   @^"},
-        {9, Port(0x03, 0), "  10      TOTALIZER >     0 msec    ^Low to High    @^"},
+        {8, Port(0x40, 100), "   9      DIGITAL       >1000 msec   ^Normally Open    @^"},
+        {9, Port(0x03, 0), "  10      TOTALIZER     >0 msec      ^Low to High      @^"},
         // The reset option only on inputs 15 and 16.
-        {12, Port(0x83, 100, 0, 1), "  13      TOTALIZER >  1000 msec    ^High to Low    @^"},
+        {12, Port(0x83, 100, 0, 1), "  13      TOTALIZER     >1000 msec   ^High to Low      @^"},
         {14, Port(0x03, 100, 0, 1),
-         "  15      TOTALIZER >  1000 msec    ^Low to High    @   Reset by input 13^"},
+         "  15      TOTALIZER     >1000 msec   ^Low to High      @Reset by input 13^"},
         {15, Port(0x43, 100, 0, 1),
-         "  16      TOTALIZER >  1000 msec    ^Both           @   Reset by input 14^"},
-        {15, Port(0x03, 100, 0, 2), "  16      TOTALIZER >  1000 msec    ^Low to High    @^"},
+         "  16      TOTALIZER     >1000 msec   ^Both             @Reset by input 14^"},
+        {15, Port(0x03, 100, 0, 2), "  16      TOTALIZER     >1000 msec   ^Low to High      @^"},
         // Only bits 0-1 choose the type.
         {0, Port(0x3D, 100),
-         "   1      WATCHDOG  >  1000 msec    ^Low to High    @   500 msec "
-         "Timer^"},
+         "   1      WATCHDOG      >1000 msec   ^Low to High      @500 msec Timer^"},
     };
     CheckLines(card::DigitalInput, std::begin(cases), std::end(cases));
 }
@@ -123,27 +121,83 @@ TEST(CardListing, RfVswrRowsNameTheirPair) {
 
 TEST(CardListing, OutputsEachTypeAndRelayOption) {
     const LineCase openCollector[] = {
-        {0, Port(0), "   1      STANDARD >" + Spaces(13) + "@"},
-        {1, Port(1, 100, 0, 0, 50), "   2      TIMED    >   500 msec  ^@"},
-        {2, Port(1, 100, 0x02, 0, 5), "   3      TIMED    >     5 sec  ^@"},
+        {0, Port(0), "   1      STANDARD    >@"},
+        {1, Port(1, 100, 0, 0, 50), "   2      TIMED       >500 msec^@"},
+        {2, Port(1, 100, 0x02, 0, 5), "   3      TIMED       >5 sec^@"},
         // Relay options mean nothing on this card.
-        {5, Port(0, 100, 0, 3), "   6      STANDARD >" + Spaces(13) + "@"},
+        {5, Port(0, 100, 0, 3), "   6      STANDARD    >@"},
         // Type bits of 2 or 3 list as standard.
-        {15, Port(2), "  16      STANDARD >" + Spaces(13) + "@"},
-        {15, Port(0x13), "  16      STANDARD >" + Spaces(13) + "@"},
+        {15, Port(2), "  16      STANDARD    >@"},
+        {15, Port(0x13), "  16      STANDARD    >@"},
     };
     CheckLines(card::OpenCollectorOutput, std::begin(openCollector), std::end(openCollector));
     const LineCase relay[] = {
-        {0, Port(0, 100, 0, 1), "   1      STANDARD >" + Spaces(13) + "   Reset on power up.@"},
-        {3, Port(0, 100, 0, 2), "   4      STANDARD >" + Spaces(13) + "@"},
-        {4, Port(0, 100, 0, 2), "   5      STANDARD >" + Spaces(13) + "   Normally Closed@"},
+        {0, Port(0, 100, 0, 1), "   1      STANDARD    >" + Spaces(13) + "Reset on power up.@"},
+        {3, Port(0, 100, 0, 2), "   4      STANDARD    >@"},
+        {4, Port(0, 100, 0, 2), "   5      STANDARD    >" + Spaces(34) + "Normally Closed@"},
         {5, Port(0, 100, 0, 3),
-         "   6      STANDARD >" + Spaces(13) + "   Reset on power up.   Normally Closed@"},
-        {6, Port(0, 100, 0, 0), "   7      STANDARD >" + Spaces(13) + "   Normally Open  @"},
+         "   6      STANDARD    >" + Spaces(13) + "Reset on power up.   Normally Closed@"},
+        {6, Port(0, 100, 0, 0), "   7      STANDARD    >" + Spaces(34) + "Normally Open@"},
         {7, Port(1, 100, 0x02, 1, 65535),
-         "   8      TIMED    > 65535 sec  ^   Reset on power up.   Normally Open  @"},
+         "   8      TIMED       >65535 sec^    Reset on power up.   Normally Open@"},
     };
     CheckLines(card::RelayOutput, std::begin(relay), std::end(relay));
+}
+
+// Every value starts where its column does, on every line whatever its width or the options
+// left out: under its heading, or, for a column without one, at one place on every line.
+TEST(CardListing, ValuesStartWhereTheirColumnsDo) {
+    struct Column {
+        std::uint8_t card;
+        std::size_t at;
+        std::string_view heading;  // empty: a column without one
+    };
+    const Column columns[] = {
+        {card::DigitalInput, 10, "TYPE"},
+        {card::DigitalInput, 24, "DEBOUNCE"},
+        {card::DigitalInput, 36, "INPUT TYPE"},
+        {card::DigitalInput, 53, ""},
+        {card::AnalogInput, 22, "RANGE"},
+        {card::AnalogInput, 41, "ENABLE"},
+        {card::RfInput, 22, "SENSOR"},
+        {card::RfInput, 43, "PTT ENABLE"},
+        {card::OpenCollectorOutput, 22, "INTERVAL"},
+        {card::RelayOutput, 22, "INTERVAL"},
+        {card::RelayOutput, 35, ""},
+        {card::RelayOutput, 56, ""},
+    };
+    // Every type, unit and option, with times from one digit to six.
+    std::vector<SlotPorts> variants;
+    const std::uint32_t times[] = {0, 5, 100, 65535};
+    for (std::uint8_t mode : {0x00, 0x01, 0x02, 0x03, 0x41, 0x81, 0x83}) {
+        for (std::uint8_t units : {0x00, 0x01, 0x02, 0x03, 0x04, 0x07}) {
+            for (std::uint32_t t : times) {
+                SlotPorts ports{};
+                for (std::size_t p = 0; p < ports.size(); ++p) {
+                    ports[p] = Port(mode, t, units, std::uint8_t(p % 4), times[p % 4]);
+                }
+                variants.push_back(ports);
+            }
+        }
+    }
+    for (const auto& c : columns) {
+        SCOPED_TRACE(std::string(c.heading) + " at " + std::to_string(c.at));
+        if (!c.heading.empty()) {
+            EXPECT_EQ(CardHeaderLine(c.card).substr(c.at, c.heading.size()), c.heading);
+        }
+        for (const auto& ports : variants) {
+            for (std::size_t p = 0; p < PortCount(c.card); ++p) {
+                const std::string line = StripMarkers(CardPortLine(c.card, ports, p));
+                SCOPED_TRACE(line);
+                // Nothing runs into the column, and what is in it starts at its first place.
+                ASSERT_EQ(line[c.at - 1], ' ');
+                const std::size_t next = line.find_first_not_of(' ', c.at);
+                if (next != std::string::npos && next < c.at + 3) {
+                    EXPECT_EQ(next, c.at);
+                }
+            }
+        }
+    }
 }
 
 TEST(CardListing, ProcessorInputs) {

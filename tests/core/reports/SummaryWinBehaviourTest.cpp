@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "Fakes.h"
 #include "ReportFixtures.h"
 #include "reports/PdfDocument.h"
@@ -142,6 +144,43 @@ TEST(PdfDocument, WellFormedPagesWithEscapedText) {
     const std::size_t second = std::stoul(pdf.substr(xref + 10 + 20 + 20, 10));
     EXPECT_EQ(pdf.compare(second, 7, "2 0 obj"), 0);
     EXPECT_EQ(PdfString(std::string("\x01\xE9", 2)), "(\\001\\351)");
+}
+
+// A rule under a line clears that line's descenders and the next line's ascenders (Courier:
+// 0.157 em below the baseline, 0.629 em above it), and runs as far as the page's longest line.
+TEST(PdfDocument, RulesLieBetweenTheLinesAndReachTheLongestLine) {
+    PdfDocument doc;
+    TextSurface& page = doc.newPage();
+    page.drawText(10, 0, "gjpqy");
+    page.drawRule(PdfDocument::kLineHeight);
+    page.drawText(10, PdfDocument::kLineHeight, "Hbdk");
+    const std::string longLine(100, 'g');
+    page.drawText(400, 2 * PdfDocument::kLineHeight, longLine);
+    const std::string pdf = doc.bytes();
+
+    // "0.753 g X Y W 1 re f": the rule from Y to Y + 1, PDF units upwards.
+    const auto at = pdf.find("0.753 g ");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream rule(pdf.substr(at + 8));
+    double x = 0, y = 0, width = 0;
+    rule >> x >> y >> width;
+    // "BT /F1 10 Tf X Y Td": a baseline.
+    const auto baseline = [&](std::string_view text) {
+        const auto tj = pdf.find("(" + std::string(text) + ") Tj");
+        const auto td = pdf.rfind(" Td", tj);
+        const auto start = pdf.rfind(' ', pdf.rfind(' ', td - 1) - 1);
+        std::istringstream in(pdf.substr(start, td - start));
+        double bx = 0, by = 0;
+        in >> bx >> by;
+        return by;
+    };
+    const double em = PdfDocument::kFontSize;
+    EXPECT_LE(y + 1, baseline("gjpqy") - 0.157 * em - 0.5);
+    EXPECT_GE(y, baseline("Hbdk") + 0.629 * em + 0.5);
+    EXPECT_EQ(x, PdfDocument::kMargin);
+    EXPECT_GE(x + width, PdfDocument::kMargin + 400 + 0.6 * em * double(longLine.size()));
+    // Beneath the text: the rule comes first in the page's content.
+    EXPECT_LT(at, pdf.find("(gjpqy) Tj"));
 }
 
 }  // namespace

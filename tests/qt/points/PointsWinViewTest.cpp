@@ -23,6 +23,7 @@
 #include "points/AnalogDialog.h"
 #include "points/CalibDialog.h"
 #include "points/PointDefaults.h"
+#include "points/PointDialogs.h"
 #include "points/PointTypes.h"
 #include "points/PointsWin.h"
 #include "points/SelectDialogs.h"
@@ -358,6 +359,33 @@ TEST_F(FrameWithPoints, ThePointsWindowSwitchesTheOtherCommandsWhileOpen) {
     }
     EXPECT_TRUE(waitFor([&] { return windows().isEmpty(); }));
     EXPECT_TRUE(prompter.discardSubjects.empty());
+}
+
+// Alt+E and Enter typed with nothing in between, in the dialog of a disabled point: the tick
+// is in before Enter closes the dialog, so the point is stored enabled.
+TEST_F(FrameWithPoints, AMnemonicThenEnterAtOnceKeepsTheTick) {
+    ws.image.setCardTypeOfSlot(2, hardware::card::DigitalInput);
+    RecordRef point = ws.image.point(0);
+    point.set(point::slot, 3);
+    point.set(point::port, 0);
+    point.set(point::pointType, points::type::Digital);
+    point.set(point::disabled, 1);
+    frame->commandAction(cmd::Points)->trigger();
+    ASSERT_EQ(windows().size(), 1);
+    auto* win = qobject_cast<PointsWin*>(windows()[0]->widget());
+    ASSERT_NE(win, nullptr);
+    ASSERT_EQ(win->behaviour().Selected(), 0u);
+    bool answered = false;
+    test::onNextModal<DigitalDialog>([&](DigitalDialog* dialog) {
+        ASSERT_TRUE(test::activate(dialog));
+        QTest::keyClick(dialog, Qt::Key_E, Qt::AltModifier);
+        QTest::keyClick(dialog, Qt::Key_Return);
+        answered = true;
+    });
+    win->editLine();
+    EXPECT_TRUE(answered);
+    win->exitAndSave();
+    EXPECT_EQ(ws.image.point(0).get(point::disabled), 0);
 }
 
 TEST_F(FrameWithPoints, TheWindowsMenuKeysReachItInsideTheFrame) {

@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenuBar>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "Fakes.h"
@@ -269,6 +272,53 @@ TEST_F(Summary, ShorterPrintableAreasShrinkThePageInsteadOfCuttingLines) {
     const auto portrait = render(QPageLayout::Portrait, 0);
     EXPECT_EQ(render(QPageLayout::Landscape, 0), portrait);
     EXPECT_EQ(render(QPageLayout::Portrait, 150), portrait);
+}
+
+// The rows of an image that anything was drawn on, darker than the given grey.
+std::pair<int, int> inkRows(const QImage& image, int darkerThan) {
+    int first = image.height();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < darkerThan) {
+                first = std::min(first, y);
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// A rule under a line of descenders clears them, and the capitals of the line below it, on
+// the screen and at a printer's resolution.
+TEST(ReportRules, LieBetweenTheLines) {
+    for (double scale : {1.4, 300.0 / 72.0}) {
+        SCOPED_TRACE(scale);
+        const auto draw = [&](const std::function<void(reports::TextSurface&)>& what) {
+            QImage image(int(300 * scale), int(60 * scale), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QFont font = QtTextSurface::reportFont(10);
+            font.setPixelSize(int(10 * scale));
+            QtTextSurface surface(painter, scale, font, 200);
+            what(surface);
+            painter.end();
+            return image;
+        };
+        int lineHeight = 0;
+        const QImage above = draw([&](reports::TextSurface& s) {
+            lineHeight = s.lineHeight();
+            s.drawText(10, 0, "gjpqy_");
+        });
+        const QImage rule = draw([&](reports::TextSurface& s) { s.drawRule(lineHeight); });
+        const QImage below =
+            draw([&](reports::TextSurface& s) { s.drawText(10, lineHeight, "HIbdk|"); });
+        const auto [ruleTop, ruleBottom] = inkRows(rule, 250);
+        ASSERT_LE(ruleTop, ruleBottom);
+        EXPECT_LT(inkRows(above, 160).second, ruleTop);
+        EXPECT_GT(inkRows(below, 160).first, ruleBottom);
+    }
 }
 
 TEST(SummaryCommand, FileSummaryReplacesTheOpenWindow) {

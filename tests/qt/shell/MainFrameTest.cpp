@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -110,6 +111,21 @@ TEST_F(Frame, CommandsGreyWithTheirFlags) {
     frame->behaviour().Flags().setAll(true);
     frame->refreshCommands();
     EXPECT_TRUE(frame->commandAction(cmd::Open)->isEnabled());
+}
+
+// A menu bar item's hint goes once its command has run: Points greys its own item, which then
+// never sends the empty hint that would take it away while the window is open.
+TEST_F(Frame, AChosenItemsHintGoesWhenItsCommandRuns) {
+    openFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    QMenuBar* bar = frame->menuBar();
+    const QPoint points = bar->actionGeometry(frame->commandAction(cmd::Points)).center();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, points);
+    ASSERT_TRUE(waitFor([&] { return windows().size() == 1; }));
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "");
+    QTest::mouseMove(frame->centralWidget(), frame->centralWidget()->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "");
 }
 
 TEST_F(Frame, TitleFollowsOpenAndSaveAs) {

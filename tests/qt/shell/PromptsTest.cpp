@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -242,6 +243,23 @@ TEST_F(Prompts, WindowsAreAsWideAsTheirTitles) {
     const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
     EXPECT_GT(TitleWidth(&dialog), fm.horizontalAdvance("DATA PORT SETTINGS"));
     dialog.reject();
+}
+
+// The caption's width is given when the dialog shows, not when its title is set: a window
+// resized before it shows is not sized to its layout by the toolkit, and would open at its
+// least height with the rest of its content squeezed or a strip left over.
+TEST_F(Prompts, ADialogTitledBeforeItShowsOpensAtItsLayoutsSize) {
+    QDialog dialog(frame.get());
+    dialog.setWindowTitle(QString(40, 'W'));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QPlainTextEdit(&dialog));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_GE(dialog.width(), TitleWidth(&dialog));
+    EXPECT_EQ(dialog.height(), dialog.sizeHint().height());
+    // A longer title on a shown window widens it.
+    dialog.setWindowTitle(QString(50, 'W'));
+    EXPECT_GE(dialog.width(), TitleWidth(&dialog));
 }
 
 TEST_F(Prompts, TabbingIntoARadioGroupFocusesItsCheckedButton) {
