@@ -48,8 +48,11 @@ int PrintOperationLog(const std::string& since, bool json, std::ostream& out, st
 // Runs one operation on the unit at `port` (when empty, the port chosen in VYL.cfg, through
 // the device map VYL.ports). `file` is the data or voice file it writes or reads. Shows the
 // activity and status lines on `out`, a progress line as well when `out` is a terminal, and
-// returns the exit status.
+// returns the exit status. The operation's questions (before voices are erased or replaced)
+// are answered Yes by `assumeYes`, else asked on the terminal `inputFd`; without one they
+// are refused and the operation does not start.
 int RunUnitOperation(UnitOperation op, const std::string& file, const std::string& port,
-                     std::ostream& out, std::ostream& err, bool terminal);
+                     std::ostream& out, std::ostream& err, bool terminal, bool assumeYes = false,
+                     int inputFd = -1);
 
 }  // namespace vyl::cli

@@ -19,6 +19,10 @@ bool HasDatExtension(std::string_view name) {
     });
 }
 
+std::string CannotSaveText(const std::string& fullName, const std::string& reason) {
+    return std::string(kCannotOpenFile) + "\n" + fullName + "\n" + reason;
+}
+
 std::string_view ReadDataFile(FileStore& files, const std::string& name, ConfigImage& image) {
     const std::string_view error = ReadStoredDataFile(files, name, image);
     if (error.empty()) {
@@ -190,7 +194,7 @@ bool DataFiles::writeImage(const std::string& name) {
         r = WriteDataFile(files_, wall_, name, ws_.image.fileBytes(), false);
     }
     if (r.kind != SaveResult::Kind::Saved) {
-        prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
+        prompter_.show(fileErrorBox(CannotSaveText(files_.fullName(name), r.reason)));
         return false;
     }
     ws_.dataChanged = false;

@@ -55,6 +55,10 @@ struct StartupFlags {
     std::string openError;
 };
 
+// " CANNOT OPEN FILE " with, on the lines below, the file's full name and why it could not
+// be written ("Read-only file system").
+std::string CannotSaveText(const std::string& fullName, const std::string& reason);
+
 // Whether a name ends in "dat", in any case (the dot is not required).
 bool HasDatExtension(std::string_view name);
 

@@ -14,6 +14,7 @@
 #include "comms/OperationLogWindow.h"
 #include "comms/ProgressDialogs.h"
 #include "comms/QtSerialPort.h"
+#include "comms/Texts.h"
 #include "compare/DiffWin.h"
 #include "reports/PrintoutWin.h"
 #include "reports/StoredValues.h"
@@ -292,8 +293,13 @@ void PgmDialog::clickOperation(Operation op) {
                 win.runModal();
             });
         if (!proceed) {
-            showInFrameStatus(tr("Write to VYL cancelled - nothing was sent."));
-            reject();
+            // The dialog stays for another try or another operation; its line says why
+            // nothing happened rather than keeping an earlier operation's ending.
+            status_->setText(QString::fromUtf8(comms::text::WriteNotStarted.data(),
+                                               qsizetype(comms::text::WriteNotStarted.size())));
+            if (lastOperation_ != nullptr) {
+                lastOperation_->setFocus(Qt::OtherFocusReason);
+            }
             return;
         }
     }

@@ -180,7 +180,29 @@ TEST_F(DataFilesFixture, SaveWritesTheImageAndClearsTheFlagOnlyOnSuccess) {
     EXPECT_FALSE(df.SaveDataFile());
     EXPECT_TRUE(ws.dataChanged);
     EXPECT_EQ(files.files["VYL.dat"], previous);
-    EXPECT_EQ(prompter.texts(), std::vector<std::string>{" CANNOT OPEN FILE "});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{
+                  " CANNOT OPEN FILE \n/home/tech/VYL.dat\nNo space left on device"});
+}
+
+// A file in a folder that takes no file fails at once, naming the file in full and the
+// system's reason, without first asking about its previous version: that question would only
+// lead to the same failure.
+TEST_F(DataFilesFixture, ASaveThatCannotBeWrittenSaysWhereAndWhyWithoutAskingFirst) {
+    chooser.answers = {"/media/ro/site.dat"};
+    ASSERT_TRUE(df.SaveDataFileAs());
+    const auto previous = files.files["/media/ro/site.dat"];
+    files.readOnly.insert("/media/ro/site.dat");
+    files.writes.clear();
+    ws.image.general().set(general::SiteName, "CHANGED");
+    ws.dataChanged = true;
+    EXPECT_FALSE(df.SaveDataFile());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0],
+              fileErrorBox(" CANNOT OPEN FILE \n/media/ro/site.dat\nRead-only file system"));
+    EXPECT_TRUE(files.writes.empty());
+    EXPECT_EQ(files.files["/media/ro/site.dat"], previous);
+    EXPECT_TRUE(ws.dataChanged);
 }
 
 TEST_F(DataFilesFixture, SaveAsChecksTheNameAndRenamesOnSuccess) {
@@ -380,6 +402,31 @@ TEST_F(DiskFiles, FailedWriteLeavesThePreviousFileAndNoTemporary) {
     EXPECT_EQ(store.read("a.dat", 100000), first);
     EXPECT_FALSE(store.read("sub.dat", 10).has_value());
     EXPECT_FALSE(store.read("nothing.dat", 10).has_value());
+}
+
+// Why a name cannot take a file is known before anything is written, and messages name the
+// file in full.
+TEST_F(DiskFiles, SaysWhyANameCannotBeWrittenAndNamesFilesInFull) {
+    DiskFileStore store(dir.string());
+    ASSERT_TRUE(store.write("plain", std::vector<std::uint8_t>(3, 1)));
+    std::filesystem::create_directory(dir / "sub.dat");
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a.dat", ""},
+        {"sub.dat", "Is a directory"},
+        {"missing/b.dat", "No such file or directory"},
+        {"plain/c.dat", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(store.cannotWrite(c.name), c.reason);
+    }
+    EXPECT_EQ(store.fullName("a.dat"), (dir / "a.dat").string());
+    EXPECT_EQ(store.fullName("sub.dat/../a.dat"), (dir / "a.dat").string());
+    EXPECT_EQ(store.fullName("/etc/x.dat"), "/etc/x.dat");
 }
 
 TEST_F(DiskFiles, ReadStopsAtTheLimit) {

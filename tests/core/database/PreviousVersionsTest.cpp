@@ -134,7 +134,9 @@ TEST_F(Versions, AWriteThatFailsAfterTheCopyLosesNeither) {
     ws.image = siteImage("SECOND");
     ws.dataChanged = true;
     EXPECT_FALSE(df.SaveDataFile());
-    EXPECT_EQ(prompter.texts(), std::vector<std::string>{" CANNOT OPEN FILE "});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{
+                  " CANNOT OPEN FILE \n/home/tech/VYL.dat\nNo space left on device"});
     EXPECT_EQ(files.files["VYL.dat"], first);
     EXPECT_EQ(files.files["Bak/VYL-20261213-013000.dat"], first);
     EXPECT_TRUE(ws.dataChanged);

@@ -154,6 +154,21 @@ TEST_F(Shell, ClosingQuery) {
     }
 }
 
+// Exit with changes to a file that cannot be written: one question, then the failure in
+// words, and the program stays.
+TEST_F(Shell, ClosingOnAFileThatCannotBeWrittenAsksOnce) {
+    files.files["VYL.dat"] = std::vector<std::uint8_t>(23424, 0);
+    files.readOnly.insert("VYL.dat");
+    ws.dataChanged = true;
+    prompter.answers = {Answer::Yes};
+    EXPECT_FALSE(shell.CanClose());
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{
+                  "Do you want to save changed data before closing application?",
+                  " CANNOT OPEN FILE \n/home/tech/VYL.dat\nRead-only file system"}));
+    EXPECT_TRUE(ws.dataChanged);
+}
+
 TEST_F(Shell, NewDatabaseAsksAndKeepsFlagAndTitle) {
     ws.image.general().set(general::SiteName, "EDITED");
     ws.dataChanged = true;

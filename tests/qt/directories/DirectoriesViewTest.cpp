@@ -132,8 +132,13 @@ TEST(CopyDirDialogView, GroupsExcludeEachOtherAndCopyAsks) {
         EXPECT_FALSE(dialog.fromButton(d)->isChecked());
         EXPECT_FALSE(dialog.toButton(d)->isChecked());
     }
+    // Copy is greyed until both a source and a target are chosen.
+    auto* copy = dialog.findChild<QPushButton*>("copy");
+    EXPECT_FALSE(copy->isEnabled());
     QTest::mouseClick(dialog.fromButton(1), Qt::LeftButton);
+    EXPECT_FALSE(copy->isEnabled());
     QTest::mouseClick(dialog.toButton(0), Qt::LeftButton);
+    EXPECT_TRUE(copy->isEnabled());
     EXPECT_FALSE(dialog.fromButton(0)->isEnabled());  // taken by "To"
     QTest::mouseClick(dialog.toButton(1), Qt::LeftButton);
     EXPECT_FALSE(dialog.toButton(1)->isChecked());  // taken by "From"

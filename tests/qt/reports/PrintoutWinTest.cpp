@@ -378,8 +378,9 @@ TEST(WriteOffer, ShowsTheSummaryThenAsksToContinue) {
               "Do you want to check the Summary for warnings before programming?");
     EXPECT_EQ(prompter.shown[1].text, "Do you want to continue with programming?");
     EXPECT_FALSE(dialog.busy());
-    // No to continuing closes the Program dialog without programming.
-    EXPECT_TRUE(waitFor([&] { return !dialog.isVisible(); }));
+    // No to continuing programs nothing and leaves the Program dialog open, saying so.
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.statusText(), QString("Write to VYL was not started."));
 }
 
 // The offer promises the warnings: the window it opens shows them, not the General page.

@@ -197,7 +197,8 @@ TEST_F(Frame, ClosingQueryKeepsTheWindowWhenTheSaveFails) {
     prompter.answers = {Answer::Yes};
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(prompter.texts().back(), " CANNOT OPEN FILE ");
+    EXPECT_EQ(prompter.texts().back(),
+              " CANNOT OPEN FILE \n/home/tech/VYL.dat\nNo space left on device");
 
     prompter.answers = {Answer::No};
     EXPECT_TRUE(frame->close());
