@@ -196,7 +196,7 @@ TEST_F(Program, NoToAQuestionStartsNothingAndKeepsTheDialog) {
                              return l;
                          },
                          &clock};
-    services.showSummary = [&](QWidget*) { ++summaries; };
+    services.showSummary = [&](QWidget*, reports::SummaryMode) { ++summaries; };
     PgmDialog dialog(std::move(services));
     dialog.show();
     QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
