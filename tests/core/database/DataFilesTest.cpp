@@ -376,16 +376,16 @@ TEST_F(DiskFiles, NewFilesTakeTheUmaskAndNoPipeOrDeviceIsReadOrReplaced) {
     ::alarm(10);
     EXPECT_FALSE(store.read("pipe.csv", 100).has_value());
     ::alarm(0);
-    EXPECT_EQ(store.lastError(), "not a regular file");
+    EXPECT_EQ(store.lastError(), "Not a regular file");
     EXPECT_FALSE(store.write("pipe.csv", std::vector<std::uint8_t>(10, 1)));
-    EXPECT_EQ(store.lastError(), "not a regular file");
+    EXPECT_EQ(store.lastError(), "Not a regular file");
     EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.csv"));
 
-    // A link is replaced by the file, never written through.
+    // A link is refused, never written through.
     ASSERT_TRUE(store.write("target.csv", std::vector<std::uint8_t>(3, 7)));
     std::filesystem::create_symlink(dir / "target.csv", dir / "link.csv");
-    ASSERT_TRUE(store.write("link.csv", std::vector<std::uint8_t>(4, 9)));
-    EXPECT_FALSE(std::filesystem::is_symlink(dir / "link.csv"));
+    EXPECT_FALSE(store.write("link.csv", std::vector<std::uint8_t>(4, 9)));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.csv"));
     EXPECT_EQ(store.read("target.csv", 10), std::vector<std::uint8_t>(3, 7));
     EXPECT_EQ(entries(), (std::vector<std::string>{"link.csv", "new.csv", "new.log", "pipe.csv",
                                                    "target.csv"}));
