@@ -104,15 +104,8 @@ DirWin::DirWin(Workspace& ws, Prompter& prompter, OpenDirectories& windows, std:
     layout->addWidget(scroll_);
     setFocusProxy(listing_);
 
-    connect(listing_, &ListingView::itemClicked, this, &DirWin::selectLine);
-    connect(listing_, &ListingView::itemDoubleClicked, this, [this](int line) {
-        selectLine(line);
-        editLine();
-    });
-    connect(listing_, &ListingView::itemMenu, this, &DirWin::showLineMenu);
-    connect(listing_, &ListingView::key, this,
-            [this](int code) { handleKey(static_cast<DirKey>(code)); });
-    connect(listing_, &ListingView::cancelRequested, this, &DirWin::cancel);
+    ConnectListing(listing_, this, &DirWin::selectLine, &DirWin::editLine, &DirWin::showLineMenu,
+                   &DirWin::handleKey, &DirWin::cancel);
     listing_->installEventFilter(this);
     showLines();
 

@@ -74,15 +74,8 @@ HardwareWin::HardwareWin(const BehaviourFactory& make, QWidget* parent)
     layout->addWidget(listing_);
     setFocusProxy(listing_);
 
-    connect(listing_, &ListingView::itemClicked, this, &HardwareWin::selectLine);
-    connect(listing_, &ListingView::itemDoubleClicked, this, [this](int port) {
-        selectLine(port);
-        editLine();
-    });
-    connect(listing_, &ListingView::itemMenu, this, &HardwareWin::showLineMenu);
-    connect(listing_, &ListingView::key, this,
-            [this](int code) { handleKey(static_cast<CardKey>(code)); });
-    connect(listing_, &ListingView::cancelRequested, this, &HardwareWin::cancel);
+    ConnectListing(listing_, this, &HardwareWin::selectLine, &HardwareWin::editLine,
+                   &HardwareWin::showLineMenu, &HardwareWin::handleKey, &HardwareWin::cancel);
     showLines();
     placeWindow();
 }

@@ -94,15 +94,8 @@ PointsWin::PointsWin(Workspace& ws, FileStore& files, Prompter& prompter, Comman
     layout->addLayout(body);
     setFocusProxy(listing_);
 
-    connect(listing_, &ListingView::itemClicked, this, &PointsWin::selectPoint);
-    connect(listing_, &ListingView::itemDoubleClicked, this, [this](int point) {
-        selectPoint(point);
-        editLine();
-    });
-    connect(listing_, &ListingView::itemMenu, this, &PointsWin::showLineMenu);
-    connect(listing_, &ListingView::key, this,
-            [this](int code) { handleKey(static_cast<PointsKey>(code)); });
-    connect(listing_, &ListingView::cancelRequested, this, &PointsWin::cancel);
+    ConnectListing(listing_, this, &PointsWin::selectPoint, &PointsWin::editLine,
+                   &PointsWin::showLineMenu, &PointsWin::handleKey, &PointsWin::cancel);
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) {
         act([this, value] { behaviour_->ScrollTo(static_cast<std::size_t>(std::max(value, 0))); });
     });

@@ -131,12 +131,21 @@ QColor ListingView::inkOf(std::size_t line, char marker, bool selected) const {
 void ListingView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QFontMetrics fm = fontMetrics();
-    const QRect area = event->rect();
-    const int first = std::max(area.top() / lineHeight_, 0);
-    const int last = area.bottom() / lineHeight_;
-    for (int row = first; row <= last; ++row) {
-        const std::size_t i = top_ + static_cast<std::size_t>(row);
-        const QRect rect(0, row * lineHeight_, width(), lineHeight_);
+    // The rows of the rectangles asked for, not of their bounding box: a selection that
+    // jumps repaints two lines, not those between.
+    std::vector<bool> asked(static_cast<std::size_t>(height() / lineHeight_ + 1), false);
+    for (const QRect& r : event->region()) {
+        const int last = std::min(r.bottom() / lineHeight_, static_cast<int>(asked.size()) - 1);
+        for (int row = std::max(r.top() / lineHeight_, 0); row <= last; ++row) {
+            asked[static_cast<std::size_t>(row)] = true;
+        }
+    }
+    for (std::size_t row = 0; row < asked.size(); ++row) {
+        if (!asked[row]) {
+            continue;
+        }
+        const std::size_t i = top_ + row;
+        const QRect rect(0, static_cast<int>(row) * lineHeight_, width(), lineHeight_);
         const bool selected = i == selected_ && i >= look_.headerLines;
         const bool shown = i < lines_.size();
         p.fillRect(rect, selected && shown ? look_.selectedBackground : look_.background);

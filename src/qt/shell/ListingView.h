@@ -122,4 +122,24 @@ class ListingView : public QWidget {
     long painted_ = 0;
 };
 
+// Connects a listing to its window: a click selects the item, a double click selects and
+// edits it, the right button opens the line menu; keys go to the window's handler as its
+// own key enum, Esc to its Cancel.
+template <class Window, class Key>
+void ConnectListing(ListingView* view, Window* window, void (Window::*select)(int),
+                    void (Window::*edit)(), void (Window::*menu)(int, const QPoint&),
+                    void (Window::*handleKey)(Key), void (Window::*cancel)()) {
+    QObject::connect(view, &ListingView::itemClicked, window, select);
+    QObject::connect(view, &ListingView::itemDoubleClicked, window,
+                     [window, select, edit](int item) {
+                         (window->*select)(item);
+                         (window->*edit)();
+                     });
+    QObject::connect(view, &ListingView::itemMenu, window, menu);
+    QObject::connect(view, &ListingView::key, window, [window, handleKey](int code) {
+        (window->*handleKey)(static_cast<Key>(code));
+    });
+    QObject::connect(view, &ListingView::cancelRequested, window, cancel);
+}
+
 }  // namespace vyl::qt
