@@ -194,7 +194,7 @@ TEST_F(DirWinView, ListsKeysAndSaves) {
     EXPECT_EQ(win.behaviour().CurrentLine(), 1u);
 
     // A click below the end line selects the end line.
-    const QRect last = win.listing()->rowRect(15);
+    const QRect last = win.listing()->lineRect(15);
     QTest::mouseClick(win.listing(), Qt::LeftButton, {}, last.center());
     EXPECT_EQ(win.behaviour().CurrentLine(), 2u);
 
@@ -209,7 +209,7 @@ TEST_F(DirWinView, ListsKeysAndSaves) {
     });
     QTest::keyClick(win.listing(), Qt::Key_Return);
     EXPECT_EQ(edited, std::vector<std::size_t>{2});
-    QTest::mouseClick(win.listing(), Qt::LeftButton, {}, win.listing()->rowRect(1).center());
+    QTest::mouseClick(win.listing(), Qt::LeftButton, {}, win.listing()->lineRect(1).center());
     QTest::keyClick(win.listing(), Qt::Key_Delete);
     EXPECT_EQ(win.behaviour().Rows().size(), 3u);
 
