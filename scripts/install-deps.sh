@@ -6,6 +6,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-serialpo
           nlohmann-json3-dev dpkg-dev help2man lintian libx11-dev)
 # git for the test of data files kept in a repository.
 packages+=(git)
+# python3 for the check of the rule index in ARCHITECTURE.md.
+packages+=(python3)
 # ser2net only for the network port tests.
 packages+=(ser2net)
 # The package test checks the desktop entry, the file type and the AppStream metadata as a

@@ -86,13 +86,16 @@ int cmdVoices(Args a, std::ostream& out, std::ostream& err) {
         {"clear", UnitOperation::ClearVoices, false},
         {"record", UnitOperation::RecordVoices, false},
     };
+    std::vector<std::string> rest(a.begin(), a.end());
+    const bool yes = TakeFlag(rest, "--yes");
     for (const auto& s : subs) {
-        if (!a.empty() && a[0] == s.name && a.size() == (s.file ? 2u : 1u)) {
-            return RunUnitOperation(s.op, s.file ? a[1] : std::string(), portOption, out, err,
-                                    outIsTerminal(out));
+        if (!rest.empty() && rest[0] == s.name && rest.size() == (s.file ? 2u : 1u)) {
+            // Questions are read from standard input only when it is the user's terminal.
+            return RunUnitOperation(s.op, s.file ? rest[1] : std::string(), portOption, out, err,
+                                    outIsTerminal(out), yes, STDIN_FILENO);
         }
     }
-    err << "Usage: vylctl " << kVoicesUsage << " [--port PATH]\n";
+    err << "Usage: vylctl " << kVoicesUsage << " [--yes] [--port PATH]\n";
     return kUsage;
 }
 
@@ -271,9 +274,11 @@ const std::vector<Command>& commands() {
          cmdRead, true},
         {"voices", "voices read FILE.msg", "read the unit's voice messages into FILE.msg",
          kAnyCount, cmdVoices, true},
-        {"voices", "voices write FILE.msg", "write the voice messages of FILE.msg to the unit",
+        {"voices", "voices write FILE.msg [--yes]",
+         "replace the unit's voice messages with those of FILE.msg (asks first)", kAnyCount,
+         cmdVoices, true},
+        {"voices", "voices clear [--yes]", "erase the unit's voice messages (asks first)",
          kAnyCount, cmdVoices, true},
-        {"voices", "voices clear", "clear the unit's voice messages", kAnyCount, cmdVoices, true},
         {"voices", "voices record", "put the unit in voice record mode until it ends", kAnyCount,
          cmdVoices, true},
         {"check", kCheckUsage,
@@ -323,6 +328,7 @@ std::vector<std::string_view> optionsOf(std::string_view command) {
         {"hardware", {"--markers"}},
         {"points", {"--markers", "--csv", "--all", "-o="}},
         {"write", {"--verify"}},
+        {"voices", {"--yes"}},
         {"check", {"--strict"}},
         {"summary", {"--report=", "--pdf=", kMaskCodes}},
         {"diff", {"--json", kMaskCodes}},
@@ -392,6 +398,10 @@ void printHelp(std::ostream& out) {
            "                         header row, one row per point in use (--all: all 240)\n"
            "  --mask-codes           (diff, summary) show the access code, control code and\n"
            "                         TAP password as ****\n"
+           "  --yes                  (voices clear, voices write) answer Yes to the question\n"
+           "                         asked before the unit's voice messages are erased or\n"
+           "                         replaced; without it the question is asked on the\n"
+           "                         terminal, and refused (exit 1) when there is none\n"
            "  --help                 show this help and exit (after a command: that\n"
            "                         command's usage)\n"
            "  --version              show the version and exit\n\n"

@@ -9,12 +9,14 @@
 #include "cli/Cli.h"
 #include "cli/Interrupt.h"
 #include "cli/PosixSerialPort.h"
+#include "cli/UnitConsole.h"
 #include "comms/NetworkSerialPort.h"
 #include "comms/PgmDialogBehaviour.h"
 #include "comms/Texts.h"
 #include "compare/Compare.h"
 #include "database/DataFiles.h"
 #include "database/PreviousVersions.h"
+#include "reports/StoredValues.h"
 #include "shell/ShowableText.h"
 
 namespace vyl::cli {
@@ -27,81 +29,6 @@ std::string trimmed(std::string_view text) {
     return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
 }
 
-// Activity and status lines as they change; the percentages only as a progress line on a
-// terminal, where it is redrawn in place.
-class LineProgress : public comms::Progress {
-  public:
-    LineProgress(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
-
-    void openDialog(comms::ProgressDialog) override {}
-    void closeDialog() override { endGauge(); }
-    void setActivity(const std::string& t) override { line("Activity: ", t, activity_); }
-    void setStatus(const std::string& t) override {
-        if (t.size() > 10 && t.ends_with("% complete.")) {
-            if (terminal_) {
-                out_ << "\r" << t << "   " << std::flush;
-                gauge_ = true;
-            }
-            return;
-        }
-        line("Status: ", t, status_);
-    }
-    void setGauge(int) override {}
-    void setTotal(const std::string& t) override { line("", t, total_); }
-    void setProgramStatus(const std::string& t) override { program_ = t; }
-
-    const std::string& program() const { return program_; }
-    const std::string& lastStatus() const { return status_; }
-
-  private:
-    void endGauge() {
-        if (gauge_) {
-            out_ << "\n";
-            gauge_ = false;
-        }
-    }
-    void line(const char* label, const std::string& t, std::string& last) {
-        if (t == last) {
-            return;
-        }
-        last = t;
-        if (t.empty()) {
-            return;
-        }
-        endGauge();
-        out_ << label << ShowableText(t) << "\n" << std::flush;
-    }
-
-    std::ostream& out_;
-    bool terminal_;
-    bool gauge_ = false;
-    std::string activity_, status_, total_, program_;
-};
-
-class StreamPrompter : public Prompter {
-  public:
-    explicit StreamPrompter(std::ostream& err) : err_(err) {}
-    // The last text printed, so that the closing line does not repeat it.
-    std::string last;
-    Answer show(const Message& m) override {
-        last = trimmed(m.text);
-        err_ << "vylctl: " << last << "\n";
-        switch (m.buttons) {
-            case Buttons::YesNo:
-                return Answer::Yes;
-            case Buttons::YesNoCancel:
-                return Answer::Cancel;
-            case Buttons::Ok:
-                break;
-        }
-        return Answer::Ok;
-    }
-    DiscardAnswer confirmDiscard(const std::string&) override { return DiscardAnswer::Keep; }
-
-  private:
-    std::ostream& err_;
-};
-
 // The name given on the command line stands in for the file chooser.
 class GivenFile : public FileChooser {
   public:
@@ -113,8 +40,11 @@ class GivenFile : public FileChooser {
 };
 
 std::atomic<comms::PgmDialogBehaviour*> running{nullptr};
+// Also ends a wait for the answer to a question.
+std::atomic<bool> interrupted{false};
 
 void cancelRunning() {
+    interrupted.store(true);
     if (auto* pgm = running.load()) {
         pgm->Cancel();
     }
@@ -147,6 +77,12 @@ bool CanWriteOrSay(const std::string& name, bool dataFile, std::ostream& err) {
     return true;
 }
 
+void SayStoredValues(const std::string& name, const ConfigImage& image, std::ostream& err) {
+    if (const std::string notice = reports::StoredValuesNotice(image); !notice.empty()) {
+        err << "vylctl: " << name << ": " << notice << "\n";
+    }
+}
+
 int WriteDataFileOrSay(FileStore& files, const std::string& name,
                        std::span<const std::uint8_t> bytes, std::ostream& err) {
     // A folder in the way is the name's own fault, not the kept copy's.
@@ -163,8 +99,7 @@ int WriteDataFileOrSay(FileStore& files, const std::string& name,
         case SaveResult::Kind::WriteFailed:
             break;
     }
-    err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << " - " << files.lastError()
-        << "\n";
+    err << "vylctl: " << name << ": " << trimmed(kCannotOpenFile) << " - " << r.reason << "\n";
     return kFailure;
 }
 
@@ -200,7 +135,8 @@ int PrintOperationLog(const std::string& since, bool json, std::ostream& out, st
 }
 
 int RunUnitOperation(UnitOperation op, const std::string& file, const std::string& port,
-                     std::ostream& out, std::ostream& err, bool terminal) {
+                     std::ostream& out, std::ostream& err, bool terminal, bool assumeYes,
+                     int inputFd) {
     DiskFileStore files;
     Workspace ws;
     if (auto cfg = files.read(std::string(kSettingsFileName), PortSettings::kSize);
@@ -233,7 +169,8 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
     SteadyClock clock;
     comms::RoutingSerialPort serial(std::make_unique<PosixSerialPort>(clock), clock);
     LineProgress progress(out, terminal);
-    StreamPrompter prompter(err);
+    interrupted.store(false);
+    ConsolePrompter prompter(err, assumeYes, inputFd, &interrupted);
     GivenFile chooser(file);
     comms::PgmDialogBehaviour pgm(ws, {prompter, chooser, files, clock, serial, progress}, ports);
     comms::OperationLog log(files, SystemWallClock::instance());
@@ -295,9 +232,11 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
         return kDiffer;
     }
     // The database read is stored only once it has arrived whole.
-    if (ok && op == UnitOperation::ReadDatabase &&
-        WriteDataFileOrSay(files, file, ws.image.fileBytes(), err) != kSuccess) {
-        return kFailure;
+    if (ok && op == UnitOperation::ReadDatabase) {
+        if (WriteDataFileOrSay(files, file, ws.image.fileBytes(), err) != kSuccess) {
+            return kFailure;
+        }
+        SayStoredValues(file, ws.image, err);
     }
     if (ok) {
         const std::string final =

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "database/ConfigImage.h"
 #include "platform/FileStore.h"
 
 namespace vyl::cli {
@@ -36,6 +37,10 @@ bool CanWriteOrSay(const std::string& name, bool dataFile, std::ostream& err);
 int WriteDataFileOrSay(FileStore& files, const std::string& name,
                        std::span<const std::uint8_t> bytes, std::ostream& err);
 
+// After a data file was made from the unit or from JSON: says on `err` how many stored values
+// no editor could have stored, when there are any.
+void SayStoredValues(const std::string& name, const ConfigImage& image, std::ostream& err);
+
 // "vylctl log": the operation log VYL.log of the working folder as a table (or its JSON
 // lines), from the date `since` on when it is given.
 int PrintOperationLog(const std::string& since, bool json, std::ostream& out, std::ostream& err);
@@ -43,8 +48,11 @@ int PrintOperationLog(const std::string& since, bool json, std::ostream& out, st
 // Runs one operation on the unit at `port` (when empty, the port chosen in VYL.cfg, through
 // the device map VYL.ports). `file` is the data or voice file it writes or reads. Shows the
 // activity and status lines on `out`, a progress line as well when `out` is a terminal, and
-// returns the exit status.
+// returns the exit status. The operation's questions (before voices are erased or replaced)
+// are answered Yes by `assumeYes`, else asked on the terminal `inputFd`; without one they
+// are refused and the operation does not start.
 int RunUnitOperation(UnitOperation op, const std::string& file, const std::string& port,
-                     std::ostream& out, std::ostream& err, bool terminal);
+                     std::ostream& out, std::ostream& err, bool terminal, bool assumeYes = false,
+                     int inputFd = -1);
 
 }  // namespace vyl::cli

@@ -95,7 +95,11 @@ int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream&
         return kFailure;
     }
     // As every data file vylctl writes: the file it replaces is kept.
-    return WriteDataFileOrSay(files, args[1], result.image->fileBytes(), err);
+    const int status = WriteDataFileOrSay(files, args[1], result.image->fileBytes(), err);
+    if (status == kSuccess) {
+        SayStoredValues(args[1], *result.image, err);
+    }
+    return status;
 }
 
 void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, std::ostream& out) {
@@ -126,9 +130,13 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return kFailure;
         }
     }
-    const auto diffs = compare::Compare(images[0], images[1], options);
-    PrintDifferences(diffs, json, out);
-    return diffs.empty() ? kSuccess : kDiffer;
+    const auto c = compare::CompareFiles(images[0], images[1], options);
+    PrintDifferences(c.differences, json, out);
+    // The same settings stored another way are no difference; the text says how many.
+    if (!json && c.storedForms > 0) {
+        out << compare::StoredFormsText(c.storedForms) << "\n";
+    }
+    return c.differences.empty() ? kSuccess : kDiffer;
 }
 
 }  // namespace vyl::cli

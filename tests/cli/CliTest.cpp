@@ -322,7 +322,7 @@ TEST_F(Cli, DataFilesAreWrittenOnlyUnderADatNameInAFolderThatIsThere) {
 
 TEST_F(Cli, APortThatWillNotOpenSaysWhichAndWhyOnce) {
     EXPECT_EQ(run({"clear-voices-does-not-exist"}), cli::kUsage);
-    EXPECT_EQ(run({"voices", "clear", "--port", path("no-such-port")}), cli::kFailure);
+    EXPECT_EQ(run({"voices", "clear", "--yes", "--port", path("no-such-port")}), cli::kFailure);
     const std::string e = err.str();
     EXPECT_EQ(e.find("vylctl: Error opening COM port\n"), 0u) << e;
     EXPECT_NE(e.find("Error opening COM port - " + path("no-such-port") +

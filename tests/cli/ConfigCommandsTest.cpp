@@ -55,6 +55,50 @@ TEST_F(ConfigCli, DiffListsTheDifferencesAndSetsTheExitStatus) {
     EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::array());
 }
 
+// The same settings stored another way are counted on the last line and are no difference.
+TEST_F(ConfigCli, DiffCountsStoredFormsOnceAtTheEnd) {
+    ConfigImage a = defaults();
+    ConfigImage b = a;
+    b.directory(0).bytes()[0] = 0;                         // empty, stored as nothing
+    b.point(4).set(point::binHighReset, std::int16_t{0});  // an unused point
+    save("a.dat", a);
+    save("b.dat", b);
+    EXPECT_EQ(run({"diff", path("a.dat"), path("b.dat")}), cli::kSuccess) << err.str();
+    EXPECT_EQ(out.str(),
+              "2 stored-form differences are not listed (the same settings stored another "
+              "way).\n");
+    EXPECT_EQ(run({"diff", "--json", path("a.dat"), path("b.dat")}), cli::kSuccess);
+    EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::array());
+
+    save("first.dat", StartupDefaultImage());
+    EXPECT_EQ(run({"diff", path("first.dat"), path("a.dat")}), cli::kDiffer);
+    EXPECT_EQ(out.str(),
+              "General: Slave Address 0 -> 1\n"
+              "General: Rings Before Answer Never -> 2\n"
+              "General: Dial Tone Detect off -> on\n"
+              "General: Data Port Baud Rate 300 -> 9600\n"
+              "General: Bits per Char 5 -> 8\n"
+              "246 stored-form differences are not listed (the same settings stored another "
+              "way).\n");
+}
+
+// A file built from JSON that holds values no editor stores is written, and said so.
+TEST_F(ConfigCli, ImportSaysWhenStoredValuesAreOutsideTheEditors) {
+    ConfigImage image = defaults();
+    image.general().set(general::SecurityLevel, 183);
+    save("odd.dat", image);
+    ASSERT_EQ(run({"export", path("odd.dat"), "-o", path("odd.json")}), cli::kSuccess);
+    ASSERT_EQ(run({"import", path("odd.json"), path("back.dat")}), cli::kSuccess) << err.str();
+    EXPECT_EQ(err.str(), "vylctl: " + path("back.dat") +
+                             ": 1 stored value is outside what the editors allow - see the "
+                             "Warnings summary.\n");
+    EXPECT_EQ(read("back.dat"), read("odd.dat"));
+    save("plain.dat", defaults());
+    ASSERT_EQ(run({"export", path("plain.dat"), "-o", path("plain.json")}), cli::kSuccess);
+    ASSERT_EQ(run({"import", path("plain.json"), path("plain2.dat")}), cli::kSuccess);
+    EXPECT_EQ(err.str(), "");
+}
+
 // --mask-codes: what changed is still said, the codes themselves are not.
 TEST_F(ConfigCli, DiffCanMaskTheCodes) {
     ConfigImage a = defaults();

@@ -61,6 +61,29 @@ TEST_F(ReportCli, StrictCheckPassesAnImageWithoutWarnings) {
               "  Warnings - Page 1\n\n");
 }
 
+// A value no editor could have stored is a warning of its own, listed last and counted by
+// --strict.
+TEST_F(ReportCli, StrictCheckCountsStoredValuesOutsideTheEditors) {
+    ConfigImage image;
+    CreateData create(image);
+    image.general().set(general::SiteName, "SITE");
+    auto g = image.group(0);
+    g.set(group::GroupName, "G");
+    g.set(group::AckCode, "1");
+    g.set(group::InterrogateCode, "2");
+    g.set(group::GroupEnabled, 1);
+    image.directory(0).get(directory::text)[0] = 'V';
+    image.point(0).set(point::name, "PUMP");
+    image.point(0).set(point::disabled, 0);
+    image.general().set(general::SlaveAddress, 0);
+    save("odd.dat", image);
+    EXPECT_EQ(run({"check", path("odd.dat")}), 0) << err.str();
+    EXPECT_NE(out.str().find("  General: Slave Address is 0; the editor allows 1 to 255.\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(run({"check", path("odd.dat"), "--strict"}), 3);
+}
+
 TEST_F(ReportCli, ErrorsSayWhatFailed) {
     EXPECT_EQ(run({"check"}), 2);
     EXPECT_EQ(run({"check", path("missing.dat")}), 1);

@@ -31,13 +31,13 @@ void writeFile(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs vylctl in the folder and returns its exit status; its output goes to `log`.
-// `prefix` runs it under another command (such as `timeout`).
+// Runs vylctl in the folder, with no terminal to ask questions on, and returns its exit
+// status; its output goes to `log`. `prefix` runs it under another command (such as `timeout`).
 int vylctl(const fs::path& dir, const std::string& args, std::string* log = nullptr,
            const std::string& prefix = "") {
     const fs::path out = dir / "vylctl.log";
     const std::string cmd = "cd '" + dir.string() + "' && " + prefix + "'" + VYLCTL_PATH + "' " +
-                            args + " > '" + out.string() + "' 2>&1";
+                            args + " < /dev/null > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     if (log != nullptr) {
         auto bytes = readFile(out);
@@ -113,7 +113,7 @@ TEST_F(EndToEnd, VoiceFileWrittenAndReadBack) {
     writeFile(dir / "in.msg", voices);
     Simulator unit(VYL_UNIT_SIM_PATH, {"--image", (dir / "unit.dat").string()});
     std::string log;
-    ASSERT_EQ(vylctl(dir, "voices write in.msg --port " + unit.port, &log), 0) << log;
+    ASSERT_EQ(vylctl(dir, "voices write in.msg --yes --port " + unit.port, &log), 0) << log;
     EXPECT_NE(log.find("Voices transferred to the VYL"), std::string::npos) << log;
     ASSERT_EQ(vylctl(dir, "voices read out.msg --port " + unit.port, &log), 0) << log;
     EXPECT_TRUE(readFile(dir / "out.msg") == voices);
@@ -152,6 +152,40 @@ TEST_F(EndToEnd, PlantedFifosAndLinksNeitherBlockNorRedirect) {
     EXPECT_EQ(readFile(dir / "profile"), (std::vector<std::uint8_t>{'#', '\n'}));
 }
 
+// Without a terminal to answer on, the unit's voices are neither erased nor replaced, and
+// vylctl says how to answer.
+TEST_F(EndToEnd, VoicesAreErasedOrReplacedOnlyWhenConfirmed) {
+    std::vector<std::uint8_t> held(4096, 0x5a);
+    std::vector<std::uint8_t> other(2 * 4096, 0x11);
+    writeFile(dir / "unit.msg", held);
+    writeFile(dir / "other.msg", other);
+    Simulator unit(VYL_UNIT_SIM_PATH, {"--image", (dir / "unit.dat").string(), "--voices",
+                                       (dir / "unit.msg").string()});
+    struct Case {
+        const char* args;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"voices clear", "All voice messages in the VYL will be erased - Continue?"},
+        {"voices write other.msg",
+         "The voice messages in the VYL will be replaced with other.msg (249 messages) - "
+         "Continue?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string log;
+        EXPECT_EQ(vylctl(dir, std::string(c.args) + " --port " + unit.port, &log), 1);
+        EXPECT_NE(log.find(std::string("vylctl: ") + c.question +
+                           " No terminal to answer on: give --yes to go ahead.\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("was not started."), std::string::npos) << log;
+        EXPECT_EQ(log.find("Activity:"), std::string::npos) << log;
+        EXPECT_TRUE(readFile(dir / "unit.msg") == held);
+    }
+    // With --yes the write goes ahead (VoiceFileWrittenAndReadBack).
+}
+
 TEST_F(EndToEnd, FailedReadWritesNoFile) {
     Simulator unit(VYL_UNIT_SIM_PATH,
                    {"--image", (dir / "unit.dat").string(), "--fault", "stop-after=2"});
@@ -177,7 +211,7 @@ TEST_F(EndToEnd, VerifyTellsWhetherTheUnitHoldsTheFile) {
 
 TEST_F(EndToEnd, MissingPortFailsPlainly) {
     std::string log;
-    EXPECT_EQ(vylctl(dir, "voices clear --port /dev/nonexistent-vyl-port", &log), 1);
+    EXPECT_EQ(vylctl(dir, "voices clear --yes --port /dev/nonexistent-vyl-port", &log), 1);
     EXPECT_NE(log.find("Error opening COM port"), std::string::npos) << log;
 }
 

@@ -38,8 +38,8 @@ std::vector<std::uint8_t> readFile(const fs::path& p) {
 
 int vylctl(const fs::path& dir, const std::string& args, std::string* log) {
     const fs::path out = dir / "vylctl.log";
-    const std::string cmd = "cd '" + dir.string() + "' && '" + VYLCTL_PATH + "' " + args + " > '" +
-                            out.string() + "' 2>&1";
+    const std::string cmd = "cd '" + dir.string() + "' && '" + VYLCTL_PATH + "' " + args +
+                            " < /dev/null > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     auto bytes = readFile(out);
     log->assign(bytes.begin(), bytes.end());
@@ -241,11 +241,12 @@ TEST_F(NetworkPort, RawTcpRunsAtTheServersSpeedOnly) {
 TEST_F(NetworkPort, RefusedConnectionSaysWhy) {
     std::string log;
     EXPECT_EQ(
-        vylctl(dir, "voices clear --port tcp://127.0.0.1:" + std::to_string(freeLoopbackPort()),
+        vylctl(dir,
+               "voices clear --yes --port tcp://127.0.0.1:" + std::to_string(freeLoopbackPort()),
                &log),
         1);
     EXPECT_NE(log.find("Error opening COM port - connection refused"), std::string::npos) << log;
-    EXPECT_EQ(vylctl(dir, "voices clear --port rfc2217://127.0.0.1:99999", &log), 1);
+    EXPECT_EQ(vylctl(dir, "voices clear --yes --port rfc2217://127.0.0.1:99999", &log), 1);
     EXPECT_NE(log.find("Error opening COM port - not a network address"), std::string::npos) << log;
 }
 

@@ -160,6 +160,7 @@ TEST(HostedUnits, AFileThatCannotBeWrittenIsSaid) {
         EXPECT_TRUE(rig.pgm.WriteDatabase());
         rig.chooser.answers.push_back("in.msg");
         rig.files.files["in.msg"] = std::vector<std::uint8_t>(2 * comms::kPacketSize, 0x5A);
+        rig.prompter.answers.push_back(Answer::Yes);
         EXPECT_TRUE(rig.pgm.WriteVoices()) << rig.pgm.programStatus();
     }
     EXPECT_EQ(units.stores[0]->files.at("units/unit01.msg").size(), 2 * comms::kPacketSize);

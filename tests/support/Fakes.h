@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,9 +30,14 @@ class ScriptedPrompter : public Prompter {
     std::vector<std::string> discardSubjects;
     std::deque<Answer> answers;
     std::deque<DiscardAnswer> discardAnswers;
+    // Runs as each box is shown: a user who takes their time, for example.
+    std::function<void(const Message&)> onShow;
 
     Answer show(const Message& m) override {
         shown.push_back(m);
+        if (onShow) {
+            onShow(m);
+        }
         if (m.buttons == Buttons::Ok) {
             return Answer::Ok;
         }
@@ -64,9 +70,13 @@ class ScriptedChooser : public FileChooser {
   public:
     std::vector<FileRequest> requests;
     std::deque<std::optional<std::string>> answers;
+    std::function<void(const FileRequest&)> onChoose;
 
     std::optional<std::string> choose(const FileRequest& r) override {
         requests.push_back(r);
+        if (onChoose) {
+            onChoose(r);
+        }
         if (answers.empty()) {
             throw std::logic_error("unscripted file chooser");
         }
@@ -104,7 +114,11 @@ class MemoryFileStore : public FileStore {
 
     std::map<std::string, std::vector<std::uint8_t>> files;
     std::set<std::string> unreadable;
+    // Writes that fail when tried (a full disk).
     std::set<std::string> unwritable;
+    // Names whose folder is known not to take a file (a read-only folder): writes fail, and
+    // cannotWrite says so before anything is tried.
+    std::set<std::string> readOnly;
     std::vector<std::string> writes;
 
     std::optional<std::vector<std::uint8_t>> read(const std::string& name,
@@ -119,7 +133,7 @@ class MemoryFileStore : public FileStore {
     }
     bool write(const std::string& name, std::span<const std::uint8_t> bytes) override {
         writes.push_back(name);
-        if (unwritable.count(name) != 0) {
+        if (unwritable.count(name) != 0 || readOnly.count(name) != 0) {
             return false;
         }
         files[name].assign(bytes.begin(), bytes.end());
@@ -167,6 +181,13 @@ class MemoryFileStore : public FileStore {
         return names;
     }
     std::string lastError() const override { return "No space left on device"; }
+    std::string cannotWrite(const std::string& name) override {
+        return readOnly.count(name) != 0 ? "Read-only file system" : std::string();
+    }
+    // Relative names lie in the folder the program was started in.
+    std::string fullName(const std::string& name) const override {
+        return name.starts_with('/') ? name : "/home/tech/" + name;
+    }
 
     std::set<std::string> folders;
     int workFilesMade = 0;

@@ -13,10 +13,14 @@ constexpr std::int64_t kSliceMs = 50;
 constexpr std::int64_t kReplyWindowMs = 800;
 constexpr std::int64_t kLowExtraWindowMs = 2000;
 constexpr std::int64_t kByteGapMs = 200;
-constexpr std::size_t kImageBytes = 23424;
 
 std::string percentText(int percent) {
     return std::to_string(percent) + std::string(text::Complete);
+}
+
+// The data a frame carries: a high-speed packet's 4,096 bytes, the low-speed frame's image.
+std::size_t dataBytesOf(std::size_t frameBytes) {
+    return frameBytes == kLowDatabaseSize ? kLowDatabaseDataSize : kPacketSize;
 }
 
 }  // namespace
@@ -97,6 +101,7 @@ bool Link::SendCommand(std::uint8_t code, std::uint16_t value) {
 bool Link::SendFrame(std::span<const std::uint8_t> frame) {
     dataSent_ = (frame.size() == kHighPacketSize && frame[2] == code::DataPacket) ||
                 frame.size() == kLowDatabaseSize;
+    lastSentBytes_ = frame.size();
     if (!port_.isOpen() || connectionLost()) {
         return false;
     }
@@ -110,7 +115,6 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame) {
     const std::int64_t deadline = start + perByte * static_cast<std::int64_t>(frame.size()) + limit;
     // Written in pieces of about 100 ms of line time so that the gauge can move meanwhile.
     const std::size_t piece = static_cast<std::size_t>(baudOf(speed_) / 100);
-    std::int64_t shownTenths = 0;
     std::size_t done = 0;
     while (done < frame.size()) {
         if (done > 0 && speed_ == Speed::Low && cancelRequested()) {
@@ -125,23 +129,45 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame) {
             return false;
         }
         done += n;
-        const std::int64_t tenths = (clock_.nowMs() - start) / 100;
-        if (done < frame.size() && tenths > shownTenths) {
-            shownTenths = tenths;
-            const std::int64_t pct = speed_ == Speed::High ? tenths * 10 : tenths * 10 / 47;
-            const int percent = static_cast<int>(std::min<std::int64_t>(pct, 100));
-            progress_.setGauge(percent);
-            progress_.setStatus(percentText(percent));
+        if (dataSent_) {
+            showTransfer(done, frame.size());
         }
     }
     return true;
 }
 
+void Link::beginTransfer(std::size_t totalBytes) {
+    transferTotal_ = totalBytes;
+    transferMoved_ = 0;
+    transferShown_ = 0;
+}
+
+void Link::setTransferTotal(std::size_t totalBytes) {
+    transferTotal_ = totalBytes;
+    showTransfer(0, kHighPacketSize);
+}
+
+void Link::showTransfer(std::size_t lineBytes, std::size_t frameBytes) {
+    if (transferTotal_ == 0 || frameBytes == 0) {
+        return;
+    }
+    const std::size_t moved =
+        transferMoved_ + std::min(lineBytes, frameBytes) * dataBytesOf(frameBytes) / frameBytes;
+    const int percent = static_cast<int>(std::min<std::size_t>(moved * 100 / transferTotal_, 100));
+    if (percent > transferShown_) {
+        transferShown_ = percent;
+        progress_.setGauge(percent);
+        progress_.setStatus(percentText(percent));
+    }
+}
+
 bool Link::ReceiveFrame(std::uint8_t expected) {
+    const std::size_t sentBytes = lastSentBytes_;
     const bool ok = receiveFrame(expected);
     if (ok && (expected == code::DataPacket || expected == code::DatabaseFrame ||
                (expected == code::Ack && dataSent_))) {
         ++packetsMoved_;
+        transferMoved_ += dataBytesOf(expected == code::Ack ? sentBytes : rx_.size());
     }
     if (expected == code::Ack) {
         dataSent_ = false;
@@ -163,7 +189,6 @@ bool Link::receiveFrame(std::uint8_t expected) {
     // A unit that keeps sending must not hold the link for ever: the whole frame has to
     // arrive within its window plus twice its line time.
     const std::int64_t cap = deadline + 2 * wireMs(length) + 1000;
-    int shownPercent = 0;
 
     while (rx_.size() < length && !cancelled()) {
         const std::int64_t now = clock_.nowMs();
@@ -195,14 +220,8 @@ bool Link::receiveFrame(std::uint8_t expected) {
             replyCode_ = rx_[2];
             return false;
         }
-        if (rx_.size() > 20) {
-            std::size_t pct = rx_.size() * 100 / kImageBytes * (high ? 6 : 1);
-            const int percent = static_cast<int>(std::min<std::size_t>(pct, 100));
-            if (percent > shownPercent) {
-                shownPercent = percent;
-                progress_.setGauge(percent);
-                progress_.setStatus(percentText(percent));
-            }
+        if (packet || dbFrame) {
+            showTransfer(rx_.size(), length);
         }
         if (high && requestedPacket_ && rx_.size() > 300) {
             progress_.setActivity(std::string(text::ReceivingPacket) +

@@ -101,6 +101,14 @@ class Link {
     // it since the last reset.
     std::size_t packetsMoved() const { return packetsMoved_; }
     void resetPacketCount() { packetsMoved_ = 0; }
+
+    // The gauge of a transfer: the data bytes moved so far (acknowledged or received, plus
+    // what the frame on the line has carried) against the transfer's total, so that it rises
+    // once from 0 to 100 over the whole database or voice data at either speed. Only rises:
+    // a frame sent again does not take it back. A total of 0 shows nothing.
+    void beginTransfer(std::size_t totalBytes);
+    // A total learnt during the transfer (the voice data the unit announces).
+    void setTransferTotal(std::size_t totalBytes);
     // "Error opening COM port", with the reason for a network port, after a failed open.
     const std::string& openError() const { return openError_; }
     // The device and the system's reason behind the last failed open ("/dev/ttyS9: No such
@@ -115,6 +123,9 @@ class Link {
   private:
     bool receiveFrame(std::uint8_t expected);
     std::int64_t wireMs(std::size_t bytes) const;
+    // Shows the transfer's progress with `lineBytes` of a data frame of `frameBytes` on the
+    // line, when it has grown.
+    void showTransfer(std::size_t lineBytes, std::size_t frameBytes);
 
     SerialPort& port_;
     Clock& clock_;
@@ -130,7 +141,11 @@ class Link {
     std::int64_t prescribedWaitMs_ = 0;
     std::int64_t quietUntilMs_ = 0;
     bool dataSent_ = false;
+    std::size_t lastSentBytes_ = 0;
     std::size_t packetsMoved_ = 0;
+    std::size_t transferTotal_ = 0;
+    std::size_t transferMoved_ = 0;
+    int transferShown_ = 0;
     std::string openError_;
     std::string openFailure_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <random>
 
@@ -233,7 +234,7 @@ std::string LogLine(const OperationRecord& r, const std::string& utcTime) {
 }
 
 std::vector<LogEntry> ParseLog(std::string_view text) {
-    std::vector<LogEntry> entries;
+    std::deque<LogEntry> entries;
     while (!text.empty()) {
         const auto eol = text.find('\n');
         const std::string_view line = text.substr(0, eol);
@@ -259,8 +260,11 @@ std::vector<LogEntry> ParseLog(std::string_view text) {
                           : result == "cancel" ? OperationResult::Cancel
                                                : OperationResult::Failure;
         entries.push_back(std::move(e));
+        if (entries.size() > kMaxLogEntries) {
+            entries.pop_front();
+        }
     }
-    return entries;
+    return {std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end())};
 }
 
 bool ValidSinceDate(std::string_view since) {
@@ -303,22 +307,49 @@ std::vector<LogEntry> EntriesSince(const std::vector<LogEntry>& entries, std::st
     return kept;
 }
 
-std::vector<std::string> LogTable(const std::vector<LogEntry>& entries) {
-    std::vector<std::vector<std::string>> rows;
-    rows.push_back({"Time", "Operation", "Device", "File", "Outcome", "SHA-256"});
-    for (const auto& e : entries) {
-        const auto& r = e.record;
-        rows.push_back({printable(e.time), printable(r.operation), printable(r.device),
-                        printable(r.file), printable(r.outcome),
-                        printable(r.sha256.substr(0, 12))});
+std::string CutToWidth(std::string_view text, std::size_t width) {
+    if (text.size() <= width) {
+        return std::string(text);
     }
-    std::vector<std::size_t> width(rows[0].size(), 0);
+    std::size_t keep = width > kCut.size() ? width - kCut.size() : 0;
+    // Back to the start of a character: a UTF-8 continuation byte is 10xxxxxx.
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    return std::string(text.substr(0, keep)) + std::string(kCut);
+}
+
+std::array<std::string, kLogColumns.size()> LogCells(const LogEntry& e) {
+    const auto& r = e.record;
+    const std::string_view values[] = {e.time, r.operation, r.device, r.file, r.outcome, r.sha256};
+    std::array<std::string, kLogColumns.size()> cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::size_t width = kLogColumns[i].width;
+        // The hash is shown by its first digits, as a short name for it, not as a cut value.
+        cells[i] = printable(i + 1 == cells.size() ? std::string(values[i].substr(0, width))
+                                                   : CutToWidth(values[i], width));
+    }
+    return cells;
+}
+
+std::vector<std::string> LogTable(const std::vector<LogEntry>& entries) {
+    std::vector<std::array<std::string, kLogColumns.size()>> rows;
+    rows.reserve(entries.size() + 1);
+    auto& header = rows.emplace_back();
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        header[i] = std::string(kLogColumns[i].heading);
+    }
+    for (const auto& e : entries) {
+        rows.push_back(LogCells(e));
+    }
+    std::array<std::size_t, kLogColumns.size()> width{};
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             width[i] = std::max(width[i], row[i].size());
         }
     }
     std::vector<std::string> lines;
+    lines.reserve(rows.size());
     for (const auto& row : rows) {
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i) {
@@ -328,7 +359,7 @@ std::vector<std::string> LogTable(const std::vector<LogEntry>& entries) {
             }
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        lines.push_back(line);
+        lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -76,12 +76,35 @@ std::string KeyedHash(const LogKey& key, std::string_view sha256Hex);
 
 // The JSON line of a record, newline included.
 std::string LogLine(const OperationRecord& record, const std::string& utcTime);
-// The entries of the log's text; lines that are not whole entries are passed over.
+// At most this many entries are read from a log, the newest: years of a unit's operations,
+// while a log of countless tiny lines cannot fill the memory.
+inline constexpr std::size_t kMaxLogEntries = 50'000;
+// The entries of the log's text, the newest kMaxLogEntries; lines that are not whole entries
+// are passed over.
 std::vector<LogEntry> ParseLog(std::string_view text);
 // Entries at or after `since` (a date "2026-12-13" or a longer ISO time prefix).
 std::vector<LogEntry> EntriesSince(const std::vector<LogEntry>& entries, std::string_view since);
-// "Time", "Operation", "Device", "File", "Outcome", "SHA-256" as aligned lines: a header and
-// one line per entry, newest last.
+
+// The table of the log: its columns, and the most characters each shows. A longer value is
+// cut and ends in "...", so that one huge field cannot widen every row.
+struct LogColumn {
+    std::string_view heading;
+    std::size_t width;
+};
+inline constexpr std::array<LogColumn, 6> kLogColumns = {{{"Time", 24},
+                                                          {"Operation", 16},
+                                                          {"Device", 40},
+                                                          {"File", 48},
+                                                          {"Outcome", 96},
+                                                          {"SHA-256", 12}}};
+inline constexpr std::string_view kCut = "...";
+// One entry's cells, in the columns' order: control characters shown as "?", each cut to its
+// column's width (the hash to its first 12 hex digits).
+std::array<std::string, kLogColumns.size()> LogCells(const LogEntry& entry);
+// A text cut to at most `width` characters, ending in "..." when it was cut; never inside a
+// UTF-8 character.
+std::string CutToWidth(std::string_view text, std::size_t width);
+// The columns as aligned lines: a header and one line per entry, newest last.
 std::vector<std::string> LogTable(const std::vector<LogEntry>& entries);
 // Whether the text is a date the log can be filtered by.
 bool ValidSinceDate(std::string_view since);

@@ -1,6 +1,7 @@
 #include "comms/PgmDialogBehaviour.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "comms/NetworkAddress.h"
 #include "comms/Texts.h"
@@ -20,12 +21,7 @@ std::string num(std::size_t n) {
 }  // namespace
 
 void BuildWireImage(ConfigImage& image, std::span<std::uint8_t> buffer) {
-    for (std::size_t i = 0; i < kPointCount; ++i) {
-        auto rec = image.point(i);
-        if (rec.get(point::pointType) == 1) {
-            rec.set(point::binHighReset, std::int16_t{1});
-        }
-    }
+    ApplyWriteChanges(image);
     const auto& bytes = image.fileBytes();
     std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
 }
@@ -40,14 +36,40 @@ FileRequest VoiceFileRequest(FileRequest::Mode mode) {
     return r;
 }
 
+std::size_t VoiceMessageCount(std::span<const std::uint8_t> voiceFile) {
+    std::size_t messages = 0;
+    for (std::size_t i = 0; i < kVoiceCountEntries && 2 * i + 1 < voiceFile.size(); ++i) {
+        if (voiceFile[2 * i] != 0 || voiceFile[2 * i + 1] != 0) {
+            ++messages;
+        }
+    }
+    return messages;
+}
+
+namespace {
+Message erasingWarning(std::string text) {
+    return erasingQuestion({"Warning", std::move(text), Icon::Exclamation, Buttons::YesNo});
+}
+}  // namespace
+
+Message ClearVoicesQuestion() {
+    return erasingWarning(str(text::ClearVoicesQuestion));
+}
+
+Message ReplaceVoicesQuestion(const std::string& fileName, std::size_t messages) {
+    return erasingWarning(str(text::ReplaceVoicesQuestion) + fileName + " (" + num(messages) +
+                          str(text::MessagesContinue));
+}
+
 PgmDialogBehaviour::PgmDialogBehaviour(Workspace& ws, Platform platform, PortMap ports)
     : ws_(ws),
-      chooserTap_(platform.chooser),
-      p_{platform.prompter, chooserTap_,   platform.files,
-         platform.clock,    platform.port, platform.progress},
+      userTime_(platform.clock),
+      promptTap_(platform.prompter, userTime_),
+      chooserTap_(platform.chooser, userTime_),
+      p_{promptTap_, chooserTap_, platform.files, platform.clock, platform.port, platform.progress},
       ports_(std::move(ports)),
       progress_(platform.progress, programStatus_, cancel_, cancelText_),
-      link_(platform.port, platform.clock, progress_, platform.prompter, cancel_) {}
+      link_(platform.port, platform.clock, progress_, promptTap_, cancel_) {}
 
 void PgmDialogBehaviour::SelectPort(std::size_t index) {
     ws_.settings.setPortIndex(index);
@@ -66,6 +88,7 @@ void PgmDialogBehaviour::beginOperation(std::string_view cancelText) {
     packetsToSend_ = 0;
     setProgramStatus("");
     onCancel(cancelText);
+    link_.beginTransfer(0);
     link_.Purge();
 }
 
@@ -168,6 +191,7 @@ bool PgmDialogBehaviour::writeDatabase() {
     BuildWireImage(ws_.image, buffer);
     // The repairs stay in the image, so they are a step like any other change.
     ws_.Commit(text::WriteStep);
+    link_.beginTransfer(low ? kLowDatabaseDataSize : buffer.size());
 
     if (low) {
         progress_.setActivity(str(text::TransmittingData));
@@ -229,6 +253,8 @@ bool PgmDialogBehaviour::readDatabase() {
     if (!readDatabase(ws_.image)) {
         return false;
     }
+    // What Save writes now is the unit's database, not a previous version put back.
+    ws_.restoring.reset();
     ws_.Commit(text::ReadStep);
     return true;
 }
@@ -253,6 +279,7 @@ bool PgmDialogBehaviour::readDatabase(ConfigImage& into) {
     progress_.setStatus("");
     // Filled apart from the image; the image changes only once everything has arrived.
     std::vector<std::uint8_t> buffer(kDatabasePackets * kPacketSize, 0);
+    link_.beginTransfer(link_.speed() == Speed::Low ? kLowDatabaseDataSize : buffer.size());
 
     if (link_.speed() == Speed::Low) {
         static constexpr std::string_view tries[] = {text::FirstTry, text::SecondTry,
@@ -390,6 +417,10 @@ bool PgmDialogBehaviour::recordVoices() {
 
 bool PgmDialogBehaviour::clearVoices() {
     beginOperation(text::Cancelled);
+    if (p_.prompter.show(ClearVoicesQuestion()) != Answer::Yes) {
+        setProgramStatus(text::ClearNotStarted);
+        return false;
+    }
     progress_.openDialog(ProgressDialog::Utility);
     if (!linkUp(LinkRules::Read, [this] { link_.EndOperation(); })) {
         return false;
@@ -432,6 +463,11 @@ bool PgmDialogBehaviour::writeVoices() {
         return false;
     }
     const std::size_t packets = data->size() / kPacketSize;
+    const std::string shown = std::filesystem::path(*name).filename().string();
+    if (p_.prompter.show(ReplaceVoicesQuestion(shown, VoiceMessageCount(*data))) != Answer::Yes) {
+        setProgramStatus(text::WriteVoicesNotStarted);
+        return false;
+    }
 
     progress_.openDialog(ProgressDialog::Data);
     if (!linkUp(LinkRules::Write, [this] { link_.EndOperation(); })) {
@@ -448,6 +484,7 @@ bool PgmDialogBehaviour::writeVoices() {
         return false;
     }
     link_.Wait(50);
+    link_.beginTransfer(data->size());
     packetsToSend_ = packets;
     for (std::size_t n = 0; n < packets; ++n) {
         progress_.setActivity(str(text::TransmittingPacket) + num(n + 1) + str(text::Of) +
@@ -542,6 +579,9 @@ bool PgmDialogBehaviour::readVoices() {
                         sum += static_cast<std::uint32_t>((f[5 + 2 * i] << 8) | f[6 + 2 * i]);
                     }
                     progress_.setTotal(str(text::TotalExpected) + std::to_string(sum + 1));
+                    // The unit's own count, within what a read asks for at most.
+                    link_.setTransferTotal(std::min<std::size_t>(sum + 1, kMaxVoicePackets) *
+                                           kPacketSize);
                 }
                 link_.Wait(50);
                 if (slot == kBufferPackets && !flush()) {
@@ -634,6 +674,7 @@ bool PgmDialogBehaviour::logged(std::string_view operation, bool (PgmDialogBehav
     progress_.opened_ = false;
     progress_.lastStatus_.clear();
     link_.resetPacketCount();
+    userTime_.ms = 0;
     const std::int64_t start = p_.clock.nowMs();
     const bool ok = (this->*run)();
     // An operation ended by a lost connection says so, and what it may have left behind.
@@ -649,7 +690,7 @@ bool PgmDialogBehaviour::logged(std::string_view operation, bool (PgmDialogBehav
     r.portEntry = PortMap::name(portIndex());
     r.device = device();
     r.packets = link_.packetsMoved();
-    r.durationMs = p_.clock.nowMs() - start;
+    r.durationMs = p_.clock.nowMs() - start - userTime_.ms;
     r.result = ok ? OperationResult::Success
                   : (cancel_.load() ? OperationResult::Cancel : OperationResult::Failure);
     r.outcome = !programStatus_.empty()          ? programStatus_

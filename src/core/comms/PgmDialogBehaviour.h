@@ -37,6 +37,13 @@ void BuildWireImage(ConfigImage& image, std::span<std::uint8_t> buffer);
 // The voice file chooser settings for opening (WriteVoices) and saving (ReadVoices).
 FileRequest VoiceFileRequest(FileRequest::Mode mode);
 
+// The number of messages a voice file holds: the entries of its first packet's count table
+// that are not zero.
+std::size_t VoiceMessageCount(std::span<const std::uint8_t> voiceFile);
+// The questions asked before the unit's voice messages are erased or replaced.
+Message ClearVoicesQuestion();
+Message ReplaceVoicesQuestion(const std::string& fileName, std::size_t messages);
+
 class PgmDialogBehaviour {
   public:
     struct Platform {
@@ -136,18 +143,55 @@ class PgmDialogBehaviour {
         std::string& cancelText_;
     };
 
+    // Counts the time the user takes over a message box or a file chooser, which is not the
+    // operation's own: a box left open for a minute does not make a minute's operation.
+    class UserTime {
+      public:
+        explicit UserTime(Clock& clock) : clock_(clock) {}
+        template <class F>
+        auto measure(F&& f) {
+            const std::int64_t start = clock_.nowMs();
+            struct Add {
+                UserTime& t;
+                std::int64_t start;
+                ~Add() { t.ms += t.clock_.nowMs() - start; }
+            } add{*this, start};
+            return f();
+        }
+        std::int64_t ms = 0;
+
+      private:
+        Clock& clock_;
+    };
+
+    class PromptTap : public Prompter {
+      public:
+        PromptTap(Prompter& to, UserTime& time) : to_(to), time_(time) {}
+        Answer show(const Message& m) override {
+            return time_.measure([&] { return to_.show(m); });
+        }
+        DiscardAnswer confirmDiscard(const std::string& subject) override {
+            return time_.measure([&] { return to_.confirmDiscard(subject); });
+        }
+
+      private:
+        Prompter& to_;
+        UserTime& time_;
+    };
+
     // Remembers the name the operation chose, for its log line.
     class ChooserTap : public FileChooser {
       public:
-        explicit ChooserTap(FileChooser& to) : to_(to) {}
+        ChooserTap(FileChooser& to, UserTime& time) : to_(to), time_(time) {}
         std::optional<std::string> choose(const FileRequest& request) override {
-            chosen = to_.choose(request);
+            chosen = time_.measure([&] { return to_.choose(request); });
             return chosen;
         }
         std::optional<std::string> chosen;
 
       private:
         FileChooser& to_;
+        UserTime& time_;
     };
 
     // Runs one operation and tells the hook how it ended.
@@ -188,6 +232,8 @@ class PgmDialogBehaviour {
     bool failRead(std::size_t packet);
 
     Workspace& ws_;
+    UserTime userTime_;
+    PromptTap promptTap_;
     ChooserTap chooserTap_;
     Platform p_;
     PortMap ports_;

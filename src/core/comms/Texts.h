@@ -87,6 +87,16 @@ inline constexpr std::string_view VoicesKeptIn =
 // Not among the unit's own texts: a raw TCP port has the server's fixed line speed.
 inline constexpr std::string_view NoLowSpeedFallBack =
     "No response at 38,400 baud - the fall-back to 4,800 baud is not possible on a raw TCP port.";
+// Asked before the unit's voice messages are erased or replaced (No is the default).
+inline constexpr std::string_view ClearVoicesQuestion =
+    "All voice messages in the VYL will be erased - Continue?";
+inline constexpr std::string_view ReplaceVoicesQuestion =
+    "The voice messages in the VYL will be replaced with ";
+inline constexpr std::string_view MessagesContinue = " messages) - Continue?";
+// How an operation ends when its question is answered No.
+inline constexpr std::string_view WriteNotStarted = "Write to VYL was not started.";
+inline constexpr std::string_view ClearNotStarted = "Clear Voices was not started.";
+inline constexpr std::string_view WriteVoicesNotStarted = "Write Voices was not started.";
 // Not among the unit's own texts: a network port's connection went during an operation,
 // as in "The connection to 10.0.0.5:2001 was lost after packet 3 of 6 - ...".
 inline constexpr std::string_view ConnectionTo = "The connection to ";

@@ -89,6 +89,53 @@ Range of(const FieldInfo& f) {
     return {f.offset, f.width};
 }
 
+// ---- What a row's bytes mean ----
+
+std::string rawKey(std::span<const std::uint8_t> rec, const Row& row) {
+    std::string key;
+    for (const auto& r : row.ranges) {
+        key.append(rec.begin() + r.offset, rec.begin() + r.offset + r.width);
+    }
+    return key;
+}
+
+// A name padded with spaces or zeros: the padding is not part of it.
+std::string nameKey(std::span<const std::uint8_t> rec, const Row& row) {
+    std::string key = rawKey(rec, row);
+    key.erase(key.find_last_not_of(std::string(" \0", 2)) + 1);
+    return key;
+}
+
+// A terminated text: what follows the terminator is not part of it.
+std::string textKey(std::span<const std::uint8_t> rec, const Row& row) {
+    std::string key = rawKey(rec, row);
+    return key.substr(0, key.find('\0'));
+}
+
+// A directory's text: an empty one may be stored as nothing or as "&", and its last "&" may
+// be left out.
+std::string directoryKey(std::span<const std::uint8_t> rec, const Row& row) {
+    std::string key = textKey(rec, row);
+    if (key.empty() || key.back() != '&') {
+        key += '&';
+    }
+    return key;
+}
+
+// Nothing of the record is seen: a point that is unused and attached to nothing, or a port
+// its slot's card does not have (a new card gives all sixteen their starting values).
+bool unusedRecord(const ConfigImage& image, BlockId block, std::size_t r) {
+    if (block == BlockId::Point) {
+        const auto p = image.point(r);
+        return p.get(point::pointType) == 0 && p.get(point::slot) == 0;
+    }
+    if (block == BlockId::Hardware) {
+        return r % kPortsPerSlot >=
+               hardware::PortCount(hardware::ListedCard(image, r / kPortsPerSlot));
+    }
+    return false;
+}
+
 // ---- General block ----
 
 template <std::size_t Shift>
@@ -134,10 +181,23 @@ void addCardRows(std::vector<Row>& rows, std::index_sequence<S...>) {
      ...);
 }
 
+// Names and texts mean what they hold up to their padding or terminator.
+Meaning meaningOf(const FieldInfo& f) {
+    switch (f.coding) {
+        case Coding::Name:
+            return nameKey;
+        case Coding::Text:
+        case Coding::Coded:
+            return textKey;
+        default:
+            return nullptr;
+    }
+}
+
 void addGeneralRows(std::vector<Row>& rows) {
     using G = GeneralDialogBehaviour;
     const auto add = [&](const FieldInfo& f, Shows (*show)(const ConfigImage&, std::size_t)) {
-        rows.push_back({BlockId::General, {of(f)}, show});
+        rows.push_back({BlockId::General, {of(f)}, show, meaningOf(f)});
     };
     add(general::SiteName.info, [](const ConfigImage& i, std::size_t) {
         return one("Site Name", quoted(withoutTrailingSpaces(i.general().get(general::SiteName))));
@@ -230,7 +290,7 @@ void addGroupShiftRows(std::vector<Row>& rows, std::index_sequence<S...>) {
 
 void addGroupRows(std::vector<Row>& rows) {
     const auto add = [&](const FieldInfo& f, Shows (*show)(const ConfigImage&, std::size_t)) {
-        rows.push_back({BlockId::Group, {of(f)}, show});
+        rows.push_back({BlockId::Group, {of(f)}, show, meaningOf(f)});
     };
     add(group::GroupName.info, [](const ConfigImage& i, std::size_t r) {
         return one("Group Name", quoted(withoutTrailingSpaces(i.group(r).get(group::GroupName))));
@@ -289,16 +349,22 @@ Shows directoryLines(const ConfigImage& image, std::size_t r) {
 // ---- Points ----
 
 void addPointRows(std::vector<Row>& rows) {
-    const auto add = [&](std::vector<Range> ranges,
-                         Shows (*show)(const ConfigImage&, std::size_t)) {
-        rows.push_back({BlockId::Point, std::move(ranges), show});
+    const auto add = [&](std::vector<Range> ranges, Shows (*show)(const ConfigImage&, std::size_t),
+                         Meaning meaning = nullptr) {
+        rows.push_back({BlockId::Point, std::move(ranges), show, meaning});
     };
-    add({of(point::name.info)}, [](const ConfigImage& i, std::size_t r) {
-        return one("Name", quoted(withoutTrailingSpaces(i.point(r).get(point::name))));
-    });
-    add({of(point::dtmfTag.info)}, [](const ConfigImage& i, std::size_t r) {
-        return one("DTMF Tag", quoted(points::DtmfTagKeys(i.point(r))));
-    });
+    add(
+        {of(point::name.info)},
+        [](const ConfigImage& i, std::size_t r) {
+            return one("Name", quoted(withoutTrailingSpaces(i.point(r).get(point::name))));
+        },
+        meaningOf(point::name.info));
+    add(
+        {of(point::dtmfTag.info)},
+        [](const ConfigImage& i, std::size_t r) {
+            return one("DTMF Tag", quoted(points::DtmfTagKeys(i.point(r))));
+        },
+        meaningOf(point::dtmfTag.info));
     add({of(point::latched.info)}, [](const ConfigImage& i, std::size_t r) {
         return one("Latched", onOff(i.point(r).get(point::latched)));
     });
@@ -350,10 +416,7 @@ void addPointRows(std::vector<Row>& rows) {
 Shows portLine(const ConfigImage& image, std::size_t r) {
     const std::size_t slot = r / kPortsPerSlot;
     const std::size_t portIndex = r % kPortsPerSlot;
-    const std::uint8_t code =
-        slot == kProcessorSlotIndex
-            ? hardware::card::Processor
-            : hardware::CardOfSlotChoice(hardware::SlotChoiceOf(image.cardTypeOfSlot(slot)));
+    const std::uint8_t code = hardware::ListedCard(image, slot);
     if (portIndex >= hardware::PortCount(code)) {
         return {};
     }
@@ -398,7 +461,7 @@ void addUncovered(std::vector<Row>& rows) {
 
 std::vector<Row> buildRows() {
     std::vector<Row> rows;
-    rows.push_back({BlockId::Directory, {of(directory::text.info)}, directoryLines});
+    rows.push_back({BlockId::Directory, {of(directory::text.info)}, directoryLines, directoryKey});
     addGroupRows(rows);
     addPointRows(rows);
     addGeneralRows(rows);
@@ -470,11 +533,12 @@ std::string maskedValue(const std::string& shown) {
     return std::string(kMaskedCode);
 }
 
-}  // namespace
+enum class Mode { ByteForByte, Meaning };
 
-std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b,
-                                CompareOptions options) {
-    std::vector<Difference> out;
+Comparison compareImages(const ConfigImage& a, const ConfigImage& b, Mode mode,
+                         CompareOptions options) {
+    Comparison result;
+    auto& out = result.differences;
     for (const auto& block : kBlocks) {
         for (std::size_t r = 0; r < block.recordCount; ++r) {
             const auto ra = a.record(block.id, r).bytes();
@@ -482,6 +546,9 @@ std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b,
             if (std::equal(ra.begin(), ra.end(), rb.begin())) {
                 continue;
             }
+            const bool unseen = mode == Mode::Meaning && unusedRecord(a, block.id, r) &&
+                                unusedRecord(b, block.id, r);
+            bool storedForm = false;
             std::string place = PlaceOf(block.id, r);
             // Points by number and name (the name as it was in a).
             if (block.id == BlockId::Point) {
@@ -505,6 +572,13 @@ std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b,
                 }
                 if (changed.empty()) {
                     continue;
+                }
+                if (mode == Mode::Meaning) {
+                    const Meaning key = row.meaning != nullptr ? row.meaning : rawKey;
+                    if (unseen || key(ra, row) == key(rb, row)) {
+                        storedForm = true;
+                        continue;
+                    }
                 }
                 const Shows sa = row.show(a, r);
                 const Shows sb = row.show(b, r);
@@ -545,9 +619,35 @@ std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b,
                     }
                 }
             }
+            if (storedForm) {
+                ++result.storedForms;
+            }
         }
     }
-    return out;
+    return result;
+}
+
+}  // namespace
+
+std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b,
+                                CompareOptions options) {
+    return compareImages(a, b, Mode::ByteForByte, options).differences;
+}
+
+Comparison CompareFiles(const ConfigImage& a, const ConfigImage& b, CompareOptions options) {
+    ConfigImage sentA = a;
+    ConfigImage sentB = b;
+    ApplyWriteChanges(sentA);
+    ApplyWriteChanges(sentB);
+    return compareImages(sentA, sentB, Mode::Meaning, options);
+}
+
+std::string StoredFormsText(std::size_t count) {
+    return count == 1 ? "1 stored-form difference is not listed (the same setting stored another "
+                        "way)."
+                      : std::to_string(count) +
+                            " stored-form differences are not listed (the same settings stored "
+                            "another way).";
 }
 
 }  // namespace vyl::compare

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,26 @@ struct CompareOptions {
     bool maskCodes = false;
 };
 
-// The differences from a to b, in image order.
+// The differences from a to b byte for byte, in image order (Verify: a unit that holds
+// another stored form than the one sent holds something else). A byte is given in words
+// where an editor shows it.
 std::vector<Difference> Compare(const ConfigImage& a, const ConfigImage& b,
                                 CompareOptions options = {});
+
+// Two data files compared as the editors and the unit see them.
+struct Comparison {
+    std::vector<Difference> differences;
+    // Records with bytes that differ but mean the same: the text after a terminator, a name
+    // padded with zeros or spaces, an empty directory stored as nothing or as "&", an unused
+    // point, the ports a slot's card does not have. Counted, not listed.
+    std::size_t storedForms = 0;
+};
+// As Compare, but only what the editors and the unit tell apart differs; the bytes Write sets
+// anyway (ApplyWriteChanges) are set in both before they are compared.
+Comparison CompareFiles(const ConfigImage& a, const ConfigImage& b, CompareOptions options = {});
+
+// "235 stored-form differences are not listed (the same settings stored another way)."
+std::string StoredFormsText(std::size_t count);
 
 // The place name of a record: "Directory A", "Group 2", "Point 17", "General",
 // "Slot 3, port 2" ("Processor card, port 1" for the processor's ports).
@@ -63,11 +81,17 @@ struct Range {
     std::uint16_t width;
 };
 
+struct Row;
+// What a row's bytes mean, as a key: rows whose keys are equal store the same settings.
+using Meaning = std::string (*)(std::span<const std::uint8_t> record, const Row& row);
+
 // A row of the table: the bytes of one record it covers, and what the editors show of them.
 struct Row {
     BlockId block;
     std::vector<Range> ranges;
     std::vector<Shown> (*show)(const ConfigImage& image, std::size_t record);
+    // Null: every byte counts.
+    Meaning meaning = nullptr;
 };
 
 // The rows in image order; bytes of a record that no row covers are added as rows of their

@@ -25,12 +25,17 @@ class DiffWinBehaviour {
     static constexpr std::string_view kVerifyHeading =
         "From this database (as written) to what the VYL holds:";
 
-    DiffWinBehaviour(std::string caption, std::string heading, std::vector<Difference> diffs);
+    // storedForms: how many places differ only in how the same settings are stored.
+    DiffWinBehaviour(std::string caption, std::string heading, std::vector<Difference> diffs,
+                     std::size_t storedForms = 0);
 
     const std::string& caption() const { return caption_; }
-    const std::string& heading() const { return heading_; }
+    // The heading with the count: "From a (being edited) to b: 23 differences".
+    std::string heading() const;
     const std::vector<Difference>& differences() const { return diffs_; }
-    // One line per difference, or the single line saying there are none.
+    std::size_t storedForms() const { return storedForms_; }
+    // One line per difference, or the single line saying there are none; then, when there are
+    // any, the count of stored-form differences.
     std::vector<std::string> Lines() const;
     // The heading and the lines, one per line, for Copy to clipboard.
     std::string ClipboardText() const;
@@ -39,7 +44,11 @@ class DiffWinBehaviour {
     std::string caption_;
     std::string heading_;
     std::vector<Difference> diffs_;
+    std::size_t storedForms_ = 0;
 };
+
+// "no differences", "1 difference", "23 differences".
+std::string DifferenceCount(std::size_t n);
 
 // After a Verify.
 DiffWinBehaviour VerifyWindow(const std::vector<Difference>& diffs);

@@ -75,6 +75,16 @@ void PadNames(ConfigImage& image) {
     }
 }
 
+void ApplyWriteChanges(ConfigImage& image) {
+    // Point type 1 is a digital input.
+    for (std::size_t i = 0; i < kPointCount; ++i) {
+        auto rec = image.point(i);
+        if (rec.get(point::pointType) == 1) {
+            rec.set(point::binHighReset, std::int16_t{1});
+        }
+    }
+}
+
 void NormaliseImage(ConfigImage& image) {
     for (std::size_t p = 0; p < kPointCount; ++p) {
         auto rec = image.point(p);

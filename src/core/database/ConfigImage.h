@@ -153,6 +153,8 @@ class ConfigImage {
 void NormaliseImage(ConfigImage& image);
 // Pads the site, group and point names with spaces from their first zero byte on.
 void PadNames(ConfigImage& image);
+// What Write changes in the image it sends: every digital point's high reset becomes 1.
+void ApplyWriteChanges(ConfigImage& image);
 // Exchanges the two bytes of every 16-bit field of the image (point and port records), in
 // place, converting a buffer between host order and file order. The image itself is held in
 // file order, so this is needed only for buffers that hold host-order words.

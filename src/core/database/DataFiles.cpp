@@ -19,6 +19,10 @@ bool HasDatExtension(std::string_view name) {
     });
 }
 
+std::string CannotSaveText(const std::string& fullName, const std::string& reason) {
+    return std::string(kCannotOpenFile) + "\n" + fullName + "\n" + reason;
+}
+
 std::string_view ReadDataFile(FileStore& files, const std::string& name, ConfigImage& image) {
     const std::string_view error = ReadStoredDataFile(files, name, image);
     if (error.empty()) {
@@ -41,6 +45,19 @@ std::string_view ReadStoredDataFile(FileStore& files, const std::string& name, C
     }
     std::copy(bytes->begin(), bytes->end(), image.fileBytes().begin());
     return {};
+}
+
+std::string FrameTitle(const Workspace& ws) {
+    std::string title = std::string(kFrameTitle) + " - " + ws.fileName;
+    if (ws.restoring) {
+        title += " (previous version of " + ws.restoring->when + ")";
+    }
+    return title;
+}
+
+std::string RestoreQuestion(const std::string& fileName, const std::string& when) {
+    return "This is the version of " + fileName + " kept at " + when + ". Save puts it back as " +
+           fileName + "; the present " + fileName + " is kept as a previous version. Continue?";
 }
 
 FileRequest DataFileRequest(FileRequest::Mode mode, const std::string& initialName) {
@@ -75,7 +92,6 @@ StartupFlags DataFiles::LoadAtStartup(const std::string& dataFile) {
             ws_.image = loaded;
             ws_.StartHistory();
             ws_.fileName = dataFile;
-            ws_.title = std::string(kFrameTitle) + " - " + dataFile;
             return flags;
         }
     }
@@ -87,7 +103,6 @@ StartupFlags DataFiles::LoadAtStartup(const std::string& dataFile) {
         std::copy(bytes->begin(), bytes->end(), ws_.image.fileBytes().begin());
         NormaliseImage(ws_.image);
         ws_.StartHistory();
-        ws_.title = std::string(kFrameTitle) + " - " + dat;
     } else {
         flags.dataDefault = true;
         ws_.image = StartupDefaultImage();
@@ -136,9 +151,9 @@ bool DataFiles::settleUnsavedChanges() {
     return true;
 }
 
-bool DataFiles::openNamed(const std::string& name) {
+bool DataFiles::openNamed(const std::string& name, std::optional<KeptVersion> version) {
     ConfigImage loaded;
-    auto error = ReadDataFile(files_, name, loaded);
+    auto error = ReadDataFile(files_, version ? version->path : name, loaded);
     if (!error.empty()) {
         prompter_.show(fileErrorBox(std::string(error)));
         return false;
@@ -146,7 +161,7 @@ bool DataFiles::openNamed(const std::string& name) {
     ws_.image = loaded;
     ws_.StartHistory();
     ws_.fileName = name;
-    ws_.title = std::string(kFrameTitle) + " - " + name;
+    ws_.restoring = std::move(version);
     return true;
 }
 
@@ -161,8 +176,10 @@ bool DataFiles::OpenDataFile() {
     return openNamed(*chosen);
 }
 
-bool DataFiles::OpenPreviousVersion(const std::string& path) {
-    return settleUnsavedChanges() && openNamed(path);
+bool DataFiles::OpenPreviousVersion(const KeptVersion& version) {
+    // The versions listed are those of the current file, which a save may rename.
+    const std::string original = ws_.fileName;
+    return settleUnsavedChanges() && openNamed(original, version);
 }
 
 bool DataFiles::writeImage(const std::string& name) {
@@ -176,7 +193,7 @@ bool DataFiles::writeImage(const std::string& name) {
         r = WriteDataFile(files_, wall_, name, ws_.image.fileBytes(), false);
     }
     if (r.kind != SaveResult::Kind::Saved) {
-        prompter_.show(fileErrorBox(std::string(kCannotOpenFile)));
+        prompter_.show(fileErrorBox(CannotSaveText(files_.fullName(name), r.reason)));
         return false;
     }
     ws_.MarkSaved();
@@ -184,7 +201,20 @@ bool DataFiles::writeImage(const std::string& name) {
 }
 
 bool DataFiles::SaveDataFile() {
-    return writeImage(ws_.fileName);
+    saveDeclined_ = false;
+    if (ws_.restoring) {
+        const std::string shown = std::filesystem::path(ws_.fileName).filename().string();
+        if (prompter_.show(erasingQuestion(
+                queryBox(RestoreQuestion(shown, ws_.restoring->when)))) != Answer::Yes) {
+            saveDeclined_ = true;
+            return false;
+        }
+    }
+    if (!writeImage(ws_.fileName)) {
+        return false;
+    }
+    ws_.restoring.reset();
+    return true;
 }
 
 bool DataFiles::SaveDataFileAs() {
@@ -200,7 +230,7 @@ bool DataFiles::SaveDataFileAs() {
         return false;
     }
     ws_.fileName = *chosen;
-    ws_.title = std::string(kFrameTitle) + " - " + *chosen;
+    ws_.restoring.reset();
     return true;
 }
 

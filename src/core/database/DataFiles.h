@@ -1,12 +1,14 @@
 // The data file, the settings file, and the start-up load, Open, Save and Save As.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "database/ConfigImage.h"
 #include "database/EditHistory.h"
 #include "database/PortSettings.h"
+#include "database/PreviousVersions.h"
 #include "platform/FileChooser.h"
 #include "platform/FileStore.h"
 #include "platform/Prompter.h"
@@ -29,11 +31,12 @@ inline constexpr std::string_view kDataDefaultCreated =
 inline constexpr std::string_view kSaveChangedQuery = "Do you want to save changed data?";
 
 // Everything the program holds about the database it edits: the one image, its history of
-// steps, the current file name, the frame title and the settings record.
+// steps, the current file name, the version being restored and the settings record.
 struct Workspace {
     ConfigImage image;
     std::string fileName = std::string(kDefaultDataFileName);
-    std::string title = std::string(kFrameTitle);
+    // Set while a kept previous version of fileName is open: Save puts it back over fileName.
+    std::optional<KeptVersion> restoring;
     PortSettings settings;
     EditHistory history;
 
@@ -51,6 +54,13 @@ struct Workspace {
     bool dataChanged() const { return history.DiffersFromSaved(image); }
 };
 
+// The frame title: it always names the file being edited, and the version when a previous
+// version is open.
+std::string FrameTitle(const Workspace& ws);
+
+// What Save asks before it writes a previous version back over its file.
+std::string RestoreQuestion(const std::string& fileName, const std::string& when);
+
 // What the start-up load created because it could not read it; reported about a second later.
 struct StartupFlags {
     bool settingsDefault = false;
@@ -58,6 +68,10 @@ struct StartupFlags {
     // Why the data file named on the command line was not opened (an Open message).
     std::string openError;
 };
+
+// " CANNOT OPEN FILE " with, on the lines below, the file's full name and why it could not
+// be written ("Read-only file system").
+std::string CannotSaveText(const std::string& fullName, const std::string& reason);
 
 // Whether a name ends in "dat", in any case (the dot is not required).
 bool HasDatExtension(std::string_view name);
@@ -86,9 +100,12 @@ class DataFiles {
     bool OpenDataFile();
     bool SaveDataFile();
     bool SaveDataFileAs();
-    // Opens a kept previous version (or any data file named without the chooser) as Open
-    // does, with the unsaved-changes question first.
-    bool OpenPreviousVersion(const std::string& path);
+    // Whether the last Save stopped at the restore question, so that the window can say so.
+    bool SaveDeclined() const { return saveDeclined_; }
+    // Opens a kept previous version of the current file as Open does, with the
+    // unsaved-changes question first. It opens as a restore: Save writes it back over the
+    // current file (which is kept as a version in turn), after asking.
+    bool OpenPreviousVersion(const KeptVersion& version);
     bool WriteSettings();
 
     // The delayed messages: "DEFAULT CREATED." for the settings, why a named data file was
@@ -99,13 +116,15 @@ class DataFiles {
     bool writeImage(const std::string& name);
     // The unsaved-changes question of Open; false when the open is not to go on.
     bool settleUnsavedChanges();
-    bool openNamed(const std::string& name);
+    // Opens name, or a kept version of it as a restore.
+    bool openNamed(const std::string& name, std::optional<KeptVersion> version = std::nullopt);
 
     Workspace& ws_;
     Prompter& prompter_;
     FileChooser& chooser_;
     FileStore& files_;
     const WallClock& wall_;
+    bool saveDeclined_ = false;
 };
 
 }  // namespace vyl

@@ -174,6 +174,11 @@ SaveResult WriteDataFile(FileStore& files, const WallClock& clock, const std::st
     if (!files.replaceable(name)) {
         return {SaveResult::Kind::WriteFailed, files.lastError()};
     }
+    // A file that cannot be written fails as that: first keeping (or asking about) its
+    // previous version would only end in the same failure.
+    if (std::string why = files.cannotWrite(name); !why.empty()) {
+        return {SaveResult::Kind::WriteFailed, why};
+    }
     if (keep && files.exists(name)) {
         SaveResult r = keepPrevious(files, clock, name);
         if (r.kind != SaveResult::Kind::Saved) {

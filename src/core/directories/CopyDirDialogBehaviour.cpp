@@ -28,7 +28,7 @@ void CopyDirDialogBehaviour::SelectTo(std::size_t directory) {
 }
 
 bool CopyDirDialogBehaviour::Copy() {
-    if (!from_ || !to_ || *from_ == *to_) {
+    if (!CopyEnabled()) {
         return false;
     }
     const std::string question = std::string("The contents of Directory ") + DirectoryLetter(*to_) +

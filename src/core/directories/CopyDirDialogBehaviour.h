@@ -25,6 +25,8 @@ class CopyDirDialogBehaviour {
     bool FromEnabled(std::size_t directory) const { return to_ != directory; }
     bool ToEnabled(std::size_t directory) const { return from_ != directory; }
 
+    // Copy is offered only once a source and a different target are chosen.
+    bool CopyEnabled() const { return from_ && to_ && *from_ != *to_; }
     // Copies after the user agrees; true when it copied. The dialog
     // stays open either way.
     bool Copy();

@@ -42,6 +42,12 @@ SlotPorts ReadSlotPorts(const ConfigImage& image, std::size_t slotIndex) {
     return ports;
 }
 
+std::uint8_t ListedCard(const ConfigImage& image, std::size_t slotIndex) {
+    return slotIndex == kProcessorSlotIndex
+               ? card::Processor
+               : CardOfSlotChoice(SlotChoiceOf(image.cardTypeOfSlot(slotIndex)));
+}
+
 PortEdit ResetPort(std::uint8_t newCard) {
     PortEdit p;
     p.portMode = 0;

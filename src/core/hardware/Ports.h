@@ -65,6 +65,10 @@ inline PortEdit ReadPort(RecordRef record) {
 void WritePort(RecordRef record, const PortEdit& port);
 SlotPorts ReadSlotPorts(const ConfigImage& image, std::size_t slotIndex);
 
+// The card the editors see in a slot: the processor in slot 16, and EMPTY for a code the
+// slot list does not offer.
+std::uint8_t ListedCard(const ConfigImage& image, std::size_t slotIndex);
+
 // The port records a card gets when its slot's card type is changed.
 PortEdit ResetPort(std::uint8_t newCard);
 

@@ -346,6 +346,30 @@ bool DiskFileStore::appendBytes(const std::string& name, std::span<const std::ui
     return ok;
 }
 
+std::string FileStore::fullName(const std::string& name) const {
+    std::error_code ec;
+    const auto full = std::filesystem::absolute(name, ec);
+    return ec ? name : full.lexically_normal().string();
+}
+
+std::string DiskFileStore::cannotWrite(const std::string& name) {
+    const std::filesystem::path target(resolve(name));
+    std::error_code ec;
+    if (std::filesystem::is_directory(target, ec)) {
+        return std::strerror(EISDIR);
+    }
+    const std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+        return std::strerror(ENOTDIR);
+    }
+    // The file is written beside itself and renamed over the old one: the folder must take it.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return {};
+}
+
 bool DiskFileStore::remove(const std::string& name) {
     const std::string path = resolve(name);
     struct stat st {};

@@ -69,6 +69,12 @@ class FileStore {
     virtual std::vector<std::string> list(const std::string&) { return {}; }
     // Why the last operation that failed did, in words ("Permission denied").
     virtual std::string lastError() const { return "the file could not be written"; }
+    // Why no file of this name can be written at all (its folder is read-only, missing or not
+    // a folder, or the name is a folder), in words; empty when it can be, or when the store
+    // cannot tell before trying.
+    virtual std::string cannotWrite(const std::string&) { return {}; }
+    // The file's name from the root of the file system, for messages.
+    virtual std::string fullName(const std::string& name) const;
 };
 
 // The real file system. Relative names are taken from the given folder (the process's
@@ -97,6 +103,10 @@ class DiskFileStore : public FileStore {
     bool makeFolder(const std::string& name) override;
     std::vector<std::string> list(const std::string& folder) override;
     std::string lastError() const override { return lastError_; }
+    std::string cannotWrite(const std::string& name) override;
+    std::string fullName(const std::string& name) const override {
+        return FileStore::fullName(resolve(name));
+    }
     std::string resolve(const std::string& name) const;
 
     // A temporary of an interrupted write that is this old is no one's any more.

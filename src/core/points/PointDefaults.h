@@ -34,9 +34,9 @@ std::uint8_t derivePointType(ConstRecordRef point, const ConfigImage& image);
 void applyTypeDefaults(RecordRef point, std::uint8_t type, std::uint8_t portArgument,
                        const ConfigImage& image);
 
-// Derives the type of a used point and, when it differs from the stored one and is not 0,
-// applies that type's defaults (which leave the point disabled). Returns the type to list.
-// An unused point (type 0) is left alone.
+// derivePointType, then, when that differs from the stored type and is not 0, applyTypeDefaults
+// (which leaves the point disabled); an unused point (type 0) is left alone. Returns the type
+// to list. The two it calls keep the product's names; it and ApplySourceDefaults are our own.
 std::uint8_t ApplyDerivedType(RecordRef point, const ConfigImage& image);
 
 // The defaults applied after the user chose a new source for a point: by its new type, with

@@ -8,11 +8,12 @@ Message question(std::string_view text) {
 }
 }  // namespace
 
-bool OfferSummaryBeforeWrite(Prompter& prompter, const std::function<void()>& showSummary) {
+bool OfferSummaryBeforeWrite(Prompter& prompter,
+                             const std::function<void(SummaryMode)>& showSummary) {
     if (prompter.show(question(kCheckSummaryQuestion)) != Answer::Yes) {
         return true;
     }
-    showSummary();
+    showSummary(kOfferedReport);
     return prompter.show(question(kContinueQuestion)) == Answer::Yes;
 }
 

@@ -8,6 +8,7 @@
 #include "directories/Directory.h"
 #include "points/PointDefaults.h"
 #include "points/PointSources.h"
+#include "reports/StoredValues.h"
 
 namespace vyl::reports {
 
@@ -314,9 +315,16 @@ void directoryChecks(const ConfigImage& image, const Emit& emit) {
     }
 }
 
+// Last, after the report's own sections: the values no editor could have stored.
+void storedValueChecks(const ConfigImage& image, const Emit& emit) {
+    for (const auto& line : StoredValueLines(image)) {
+        emit(line);
+    }
+}
+
 using Section = void (*)(const ConfigImage&, const Emit&);
-constexpr std::array<Section, 4> kSections = {generalChecks, groupChecks, pointChecks,
-                                              directoryChecks};
+constexpr std::array<Section, 5> kSections = {generalChecks, groupChecks, pointChecks,
+                                              directoryChecks, storedValueChecks};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "settings/GeneralDialogBehaviour.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "directories/DigitCoding.h"
 #include "settings/FieldText.h"
@@ -49,9 +50,16 @@ GeneralDialogBehaviour::GeneralDialogBehaviour(Workspace& ws, Prompter& prompter
     announceNewOnly = gen.get(general::AnnounceNewOnly) != 0;
 }
 
+std::string GeneralDialogBehaviour::WarmupNotAStep(std::uint32_t typedMs) {
+    return "Radio Warmup Time is kept in 25 msec steps: " + std::to_string(typedMs) +
+           " msec is stored as " + std::to_string(typedMs / kWarmupStepMs * kWarmupStepMs) +
+           " msec.";
+}
+
 void GeneralDialogBehaviour::readFields() {
     auto gen = copyRef();
-    if (siteName.size() > kNameLength) {
+    if (siteName.size() > kNameLength || siteNameCut) {
+        siteNameCut = false;
         prompter_.show(warningBox(kSiteNameTruncated));
         siteName.resize(kNameLength);
     }
@@ -142,13 +150,40 @@ std::optional<EditorOutcome> GeneralDialogBehaviour::check() {
     return std::nullopt;
 }
 
+std::optional<EditorOutcome> GeneralDialogBehaviour::confirmStoredValues() {
+    const std::uint32_t warmup = LeadingNumber(radioWarmup);
+    if (warmup % kWarmupStepMs != 0) {
+        prompter_.show(warningBox(WarmupNotAStep(warmup)));
+    }
+    const auto loadedBytes = GeneralAsLoaded(copy_);
+    const ConstRecordRef loaded{std::span<const std::uint8_t>(loadedBytes)};
+    const std::string password = privateCopy().get(general::TapPassword);
+    const std::string after = loaded.get(general::TapPassword);
+    // Only what this OK puts there: a value the block already held is not news.
+    if (password != after &&
+        password != std::as_const(ws_.image).general().get(general::TapPassword)) {
+        const std::string shown = password.empty() ? "(empty)" : password;
+        if (prompter_.show(LoadChangesQuestion({"TAP Password " + shown + " becomes " + after})) !=
+            Answer::Yes) {
+            return EditorOutcome::StayOpen(TapPassword);
+        }
+    }
+    return std::nullopt;
+}
+
 EditorOutcome GeneralDialogBehaviour::Ok() {
     readFields();
-    return AcceptRecordCopy(copy_, ws_.image.general().bytes(), ws_, kStepName,
-                            [this] { return check(); });
+    return AcceptRecordCopy(copy_, ws_.image.general().bytes(), ws_, kStepName, [this] {
+        if (auto failed = check()) {
+            return failed;
+        }
+        return confirmStoredValues();
+    });
 }
 
 EditorOutcome GeneralDialogBehaviour::Cancel() {
+    // A cut name is news only to an OK: nothing is stored here.
+    siteNameCut = false;
     readFields();
     return CancelRecordCopy(copy_, ws_.image.general().bytes(), prompter_, kDiscardSubject,
                             [this] { return check(); });

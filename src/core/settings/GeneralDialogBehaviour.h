@@ -59,6 +59,12 @@ class GeneralDialogBehaviour {
     static constexpr std::string_view kTapPasswordTooLong =
         "The TAP Password is too long, the maximum is 11 characters.";
     static constexpr std::string_view kDefaultControlCode = "574";
+    // The warm-up is kept in steps of 25 ms: said in the field's tip, and on OK of a value
+    // between steps, with the value it is stored as.
+    static constexpr std::string_view kWarmupStepsTip =
+        "Radio Warmup Time is kept in 25 msec steps: a value between two steps is stored as the "
+        "lower one.";
+    static std::string WarmupNotAStep(std::uint32_t typedMs);
 
     static constexpr std::array<std::string_view, 3> kSecurityLabels = {"Level 1", "Level 2",
                                                                         "Level 3"};
@@ -78,6 +84,9 @@ class GeneralDialogBehaviour {
     // The controls. Radio groups and lists hold -1 when the stored value has no button or
     // item; the stored value is then kept.
     std::string siteName;
+    // Set by a view that had to cut what was typed or pasted into the name to its 16
+    // characters; OK then says so as it would of a longer name.
+    bool siteNameCut = false;
     std::string tempAckTime;
     int securityLevel = 0;
     std::string accessCode;
@@ -109,6 +118,9 @@ class GeneralDialogBehaviour {
     void readFields();
     // Runs the checks in order; returns the outcome of the first failure, or nothing.
     std::optional<EditorOutcome> check();
+    // What OK says of values it stores other than as typed: a warm-up between steps, and a
+    // TAP password that loading replaces (asked: No keeps the dialog open on it).
+    std::optional<EditorOutcome> confirmStoredValues();
 
     Workspace& ws_;
     Prompter& prompter_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "directories/DigitCoding.h"
 #include "settings/FieldText.h"
@@ -43,7 +44,8 @@ GroupDialogBehaviour::GroupDialogBehaviour(Workspace& ws, Prompter& prompter,
 
 void GroupDialogBehaviour::readFields() {
     auto rec = copyRef();
-    if (groupName.size() > kNameLength) {
+    if (groupName.size() > kNameLength || groupNameCut) {
+        groupNameCut = false;
         prompter_.show(
             {"Warning", std::string(kGroupNameTruncated), Icon::Exclamation, Buttons::Ok});
         groupName.resize(kNameLength);
@@ -114,13 +116,50 @@ std::optional<EditorOutcome> GroupDialogBehaviour::check() {
     return std::nullopt;
 }
 
+std::optional<EditorOutcome> GroupDialogBehaviour::confirmLoadChanges() {
+    const auto loadedBytes = GroupAsLoaded(copy_);
+    const ConstRecordRef loaded{std::span<const std::uint8_t>(loadedBytes)};
+    const ConstRecordRef stored = std::as_const(ws_.image).group(groupIndex_);
+    struct Changed {
+        ByteField field;
+        std::string_view name;
+        Field id;
+    };
+    const Changed fields[] = {{group::ShortTimer, "Short Timer", ShortTimer},
+                              {group::ShortCycles, "Short Cycles", ShortCycles},
+                              {group::LongTimer, "Long Timer", LongTimer}};
+    std::vector<std::string> changes;
+    int focus = -1;
+    for (const auto& f : fields) {
+        const int now = privateCopy().get(f.field);
+        const int after = loaded.get(f.field);
+        // Only what this OK puts there: a value the record already held is not news.
+        if (now != after && now != stored.get(f.field)) {
+            changes.push_back(std::string(f.name) + " " + std::to_string(now) + " becomes " +
+                              std::to_string(after));
+            focus = focus < 0 ? f.id : focus;
+        }
+    }
+    if (changes.empty() || prompter_.show(LoadChangesQuestion(changes)) == Answer::Yes) {
+        return std::nullopt;
+    }
+    return EditorOutcome::StayOpen(focus);
+}
+
 EditorOutcome GroupDialogBehaviour::Ok() {
     readFields();
     return AcceptRecordCopy(copy_, ws_.image.group(groupIndex_).bytes(), ws_,
-                            "Group " + std::to_string(groupIndex_ + 1), [this] { return check(); });
+                            "Group " + std::to_string(groupIndex_ + 1), [this] {
+                                if (auto failed = check()) {
+                                    return failed;
+                                }
+                                return confirmLoadChanges();
+                            });
 }
 
 EditorOutcome GroupDialogBehaviour::Cancel() {
+    // A cut name is news only to an OK: nothing is stored here.
+    groupNameCut = false;
     readFields();
     return CancelRecordCopy(copy_, ws_.image.group(groupIndex_).bytes(), prompter_, kDiscardSubject,
                             [this] { return check(); });

@@ -57,6 +57,9 @@ class GroupDialogBehaviour {
     std::string Caption() const { return "GROUP " + std::to_string(groupIndex_ + 1); }
 
     std::string groupName;
+    // Set by a view that had to cut what was typed or pasted into the name to its 16
+    // characters; OK then says so as it would of a longer name.
+    bool groupNameCut = false;
     std::string ackCode;
     std::string interrogateCode;
     bool groupEnabled = false;
@@ -81,6 +84,9 @@ class GroupDialogBehaviour {
     RecordRef copyRef() { return RecordRef(std::span<std::uint8_t>(copy_)); }
     void readFields();
     std::optional<EditorOutcome> check();
+    // A timer or cycle count changed to a value that loading replaces (0): asks whether to
+    // store it anyway, naming what it becomes.
+    std::optional<EditorOutcome> confirmLoadChanges();
 
     Workspace& ws_;
     Prompter& prompter_;

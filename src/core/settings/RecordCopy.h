@@ -5,7 +5,11 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "database/ConfigImage.h"
 
 #include "database/DataFiles.h"
 #include "platform/Prompter.h"
@@ -26,5 +30,14 @@ EditorOutcome AcceptRecordCopy(std::span<const std::uint8_t> copy, std::span<std
 EditorOutcome CancelRecordCopy(std::span<const std::uint8_t> copy,
                                std::span<const std::uint8_t> stored, Prompter& prompter,
                                std::string_view subject, const RecordChecks& checks);
+
+// The group or general record as loading the database again would leave it (NormaliseImage):
+// a value that loading replaces does not survive a save and reopen.
+std::vector<std::uint8_t> GroupAsLoaded(std::span<const std::uint8_t> record);
+std::vector<std::uint8_t> GeneralAsLoaded(std::span<const std::uint8_t> record);
+
+// "When the database is loaded again, Long Timer 0 becomes 30 - Continue?", one change after
+// another ("Long Timer 0 becomes 30"); Yes stores the values as they are.
+Message LoadChangesQuestion(const std::vector<std::string>& changes);
 
 }  // namespace vyl

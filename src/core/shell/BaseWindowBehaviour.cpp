@@ -95,6 +95,7 @@ bool BaseWindowBehaviour::NewDatabase() {
         return false;
     }
     { CreateData create(ws_.image); }
+    ws_.restoring.reset();
     ws_.Commit(kNewDatabaseStep);
     return true;
 }

@@ -71,11 +71,12 @@ class BaseWindowBehaviour {
     bool Undo();
     bool Redo();
 
-    const std::string& Title() const { return ws_.title; }
+    std::string Title() const { return FrameTitle(ws_); }
     Workspace& workspace() { return ws_; }
     DataFiles& files() { return files_; }
 
-    // Asks before erasing; on Yes the image gets the New Database content.
+    // Asks before erasing; on Yes the image gets the New Database content (and is no longer a
+    // previous version of the file it is saved to).
     bool NewDatabase();
     // The closing query. Cancel, or a save that fails, keeps the program open.
     bool CanClose();

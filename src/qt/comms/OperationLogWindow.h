@@ -1,11 +1,13 @@
-// "Operation Log": the table of VYL.log, newest last, as vylctl log prints it.
+// "Operation Log": the entries of VYL.log as a table with headings, newest last, in the
+// columns vylctl log prints.
 #pragma once
 
 #include <QDialog>
 
 #include "platform/FileStore.h"
 
-class QPlainTextEdit;
+class QLabel;
+class QTableView;
 
 namespace vyl::qt {
 
@@ -13,10 +15,13 @@ class OperationLogWindow : public QDialog {
     Q_OBJECT
   public:
     explicit OperationLogWindow(FileStore& files, QWidget* parent = nullptr);
-    QPlainTextEdit* table() const { return text_; }
+    QTableView* table() const { return table_; }
+    // What the window says instead of, or above, the entries (no log, nothing logged yet).
+    QLabel* message() const { return message_; }
 
   private:
-    QPlainTextEdit* text_ = nullptr;
+    QTableView* table_ = nullptr;
+    QLabel* message_ = nullptr;
 };
 
 }  // namespace vyl::qt

@@ -14,8 +14,10 @@
 #include "comms/OperationLogWindow.h"
 #include "comms/ProgressDialogs.h"
 #include "comms/QtSerialPort.h"
+#include "comms/Texts.h"
 #include "compare/DiffWin.h"
 #include "reports/PrintoutWin.h"
+#include "reports/StoredValues.h"
 #include "reports/SummaryOffer.h"
 #include "shell/PlainButtons.h"
 
@@ -279,18 +281,25 @@ void PgmDialog::showDifferences() {
 
 void PgmDialog::clickOperation(Operation op) {
     if (op == Operation::WriteDatabase && !busy_ && !closing_) {
-        const bool proceed = reports::OfferSummaryBeforeWrite(services_.prompter, [this] {
-            if (services_.showSummary) {
-                services_.showSummary(this);
-                return;
-            }
-            PrintoutWin win(services_.workspace.image, services_.chooser, this);
-            win.setWindowFlag(Qt::Window);
-            win.runModal();
-        });
+        const bool proceed = reports::OfferSummaryBeforeWrite(
+            services_.prompter, [this](reports::SummaryMode report) {
+                if (services_.showSummary) {
+                    services_.showSummary(this, report);
+                    return;
+                }
+                PrintoutWin win(services_.workspace.image, services_.chooser, this);
+                win.setWindowFlag(Qt::Window);
+                win.selectReport(report);
+                win.runModal();
+            });
         if (!proceed) {
-            showInFrameStatus(tr("Write to VYL cancelled - nothing was sent."));
-            reject();
+            // The dialog stays for another try or another operation; its line says why
+            // nothing happened rather than keeping an earlier operation's ending.
+            status_->setText(QString::fromUtf8(comms::text::WriteNotStarted.data(),
+                                               qsizetype(comms::text::WriteNotStarted.size())));
+            if (lastOperation_ != nullptr) {
+                lastOperation_->setFocus(Qt::OtherFocusReason);
+            }
             return;
         }
     }
@@ -310,6 +319,7 @@ void PgmDialog::start(Operation op) {
             using Verified = comms::PgmDialogBehaviour::VerifyOutcome;
             bool ok = false;
             bool differ = false;
+            std::string notice;
             const auto verify = [&] {
                 const Verified v = behaviour_->VerifyDatabase();
                 ok = v == Verified::Equal;
@@ -321,6 +331,9 @@ void PgmDialog::start(Operation op) {
                     break;
                 case Operation::ReadDatabase:
                     ok = behaviour_->ReadDatabase();
+                    if (ok) {
+                        notice = reports::StoredValuesNotice(services_.workspace.image);
+                    }
                     break;
                 case Operation::WriteDatabase:
                     ok = behaviour_->WriteDatabase();
@@ -343,10 +356,13 @@ void PgmDialog::start(Operation op) {
             }
             QMetaObject::invokeMethod(
                 this,
-                [this, ok, differ] {
+                [this, ok, differ, notice = QString::fromStdString(notice)] {
                     onFinished(ok);
                     if (differ) {
                         showDifferences();
+                    }
+                    if (!notice.isEmpty()) {
+                        showInFrameStatus(notice);
                     }
                 },
                 Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 
 #include "comms/PgmDialogBehaviour.h"
 #include "comms/ProgressDialogs.h"
+#include "reports/SummaryWinBehaviour.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,8 +29,9 @@ struct PgmServices {
     std::function<std::unique_ptr<comms::SerialPort>(Clock&)> makePort = {};
     // The clock of the operations; by default the steady clock.
     Clock* clock = nullptr;
-    // Shows the summary window and returns when it is closed; by default a modal PrintoutWin.
-    std::function<void(QWidget* parent)> showSummary = {};
+    // Shows the summary window at a report and returns when it is closed; by default a modal
+    // PrintoutWin.
+    std::function<void(QWidget* parent, reports::SummaryMode report)> showSummary = {};
     // Where every operation is logged; none in tests that do not look.
     comms::OperationLog* log = nullptr;
 };

@@ -4,9 +4,12 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "shell/PlainButtons.h"
@@ -27,6 +30,8 @@ DiffWin::DiffWin(compare::DiffWinBehaviour behaviour, QWidget* parent)
     list_ = new QPlainTextEdit(this);
     list_->setObjectName("differences");
     list_->setReadOnly(true);
+    // A cursor of its own, so that Ctrl+End, Page Down and the arrows scroll the list.
+    list_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     list_->setLineWrapMode(QPlainTextEdit::NoWrap);
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QString text;
@@ -48,8 +53,16 @@ DiffWin::DiffWin(compare::DiffWinBehaviour behaviour, QWidget* parent)
     layout->addWidget(heading);
     layout->addWidget(list_, 1);
     layout->addWidget(box);
+    // Room for lines of 120 characters where the screen has it.
     const QFontMetrics fm(list_->font());
-    resize(std::max(fm.horizontalAdvance(QString(90, 'M')), 480), fm.lineSpacing() * 24);
+    const QMargins margins = layout->contentsMargins();
+    const int wanted = fm.horizontalAdvance(QString(kColumns, 'M')) +
+                       2 * static_cast<int>(list_->document()->documentMargin()) +
+                       2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width() +
+                       margins.left() + margins.right();
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = screen != nullptr ? screen->availableGeometry().width() : wanted;
+    resize(std::min(wanted, room), fm.lineSpacing() * 24);
     setMinimumWidth(fm.horizontalAdvance(windowTitle()) + 200);
     setTabOrder(list_, copy);
     setTabOrder(copy, close);

@@ -66,8 +66,10 @@ void registerPreviousVersionCommand(MainFrame& frame) {
             frame.statusBar()->showMessage(QObject::tr("Open Previous Version cancelled."));
             return;
         }
-        frame.behaviour().files().OpenPreviousVersion(
-            versions[static_cast<std::size_t>(dialog.chosen())].path);
+        if (frame.behaviour().files().OpenPreviousVersion(
+                versions[static_cast<std::size_t>(dialog.chosen())])) {
+            frame.showStoredValuesNotice();
+        }
         frame.refreshCommands();
     });
 }

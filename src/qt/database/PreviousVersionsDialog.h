@@ -1,5 +1,5 @@
 // "Open Previous Version": the kept versions of the current data file, newest first; the
-// chosen one opens as Open opens a file.
+// chosen one opens as a restore of that file (see DataFiles::OpenPreviousVersion).
 #pragma once
 
 #include <QDialog>

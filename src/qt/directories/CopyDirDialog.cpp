@@ -49,6 +49,7 @@ CopyDirDialog::CopyDirDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
     auto* copy = new QPushButton("Copy", this);
     copy->setObjectName("copy");
     copy->setDefault(true);
+    copy_ = copy;
     auto* exit = new QPushButton("Exit", this);
     exit->setObjectName("exit");
     connect(copy, &QPushButton::clicked, this, [this] { behaviour_.Copy(); });
@@ -71,6 +72,8 @@ void CopyDirDialog::refresh() {
         to_[d]->setChecked(behaviour_.To() == d);
         to_[d]->setEnabled(behaviour_.ToEnabled(d));
     }
+    // Greyed until there is something to copy, so that a press never does nothing.
+    copy_->setEnabled(behaviour_.CopyEnabled());
 }
 
 }  // namespace vyl::qt

@@ -6,6 +6,7 @@
 
 #include "directories/CopyDirDialogBehaviour.h"
 
+class QPushButton;
 class QRadioButton;
 
 namespace vyl::qt {
@@ -25,6 +26,7 @@ class CopyDirDialog : public QDialog {
     CopyDirDialogBehaviour behaviour_;
     std::array<QRadioButton*, 6> from_{};
     std::array<QRadioButton*, 6> to_{};
+    QPushButton* copy_ = nullptr;
 };
 
 }  // namespace vyl::qt

@@ -5,13 +5,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "directories/DirDialog.h"
 #include "shell/ListWindows.h"
+#include "shell/ListingView.h"
 
 namespace vyl::qt {
 
@@ -22,129 +22,45 @@ constexpr int kWindowRows = 22;
 // The widest row: the line number and the longest line a directory holds.
 constexpr int kRowColumns = 5 + static_cast<int>(kMaxLineWidth);
 
-const QColor kLabelColour(0, 0, 160);
-const QColor kArgumentColour(150, 0, 0);
-const QColor kCurrentLine(255, 240, 160);
+// Labels and arguments each have their own colour; the heading and line numbers are black.
+constexpr char kLabel = 'L';
+constexpr char kArgument = 'A';
 
-QString fromLatin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+ListingLook DirLook() {
+    const QColor black(Qt::black);
+    return {.background = Qt::white,
+            .selectedBackground = QColor(255, 240, 160),
+            .headerLines = 1,
+            .header = black,
+            .plain = {0, black, black},
+            .inks = {{kLabel, QColor(0, 0, 160), QColor(0, 0, 160)},
+                     {kArgument, QColor(150, 0, 0), QColor(150, 0, 0)}},
+            .textBoxLines = false,
+            .nearestItem = true};
+}
+
+std::vector<ListingKey> DirKeys() {
+    auto keys = CommonListingKeys(DirKey::Enter, DirKey::Up, DirKey::Down, DirKey::PadMinus,
+                                  DirKey::PadPlus);
+    keys.push_back({Qt::Key_Insert, false, static_cast<int>(DirKey::Insert)});
+    keys.push_back({Qt::Key_Delete, false, static_cast<int>(DirKey::Delete)});
+    return keys;
+}
+
+// The heading, then each row: its number, then its labels and arguments.
+std::vector<ListingLine> DirLines(const DirWinBehaviour& behaviour) {
+    std::vector<ListingLine> lines;
+    lines.push_back(ListingLine{hardware::ColourRun{0, behaviour.Heading()}});
+    for (const auto& row : behaviour.Rows()) {
+        ListingLine& line = lines.emplace_back(ListingLine{hardware::ColourRun{0, row.number}});
+        for (const auto& segment : row.segments) {
+            line.push_back({segment.isLabel ? kLabel : kArgument, segment.text});
+        }
+    }
+    return lines;
 }
 
 }  // namespace
-
-// ---- DirListing ----
-
-DirListing::DirListing(DirWinBehaviour& behaviour, QWidget* parent)
-    : QWidget(parent), behaviour_(behaviour) {
-    setObjectName("listing");
-    setFont(ListingFont());
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-    setAccessibleName("Directory lines");
-    setMinimumSize(sizeHint());
-}
-
-int DirListing::rowHeight() const {
-    return fontMetrics().height();
-}
-
-QSize DirListing::sizeHint() const {
-    const int width = fontMetrics().horizontalAdvance(QString(kRowColumns + 1, 'M'));
-    return {width, rowHeight() * (int(kDirectoryLines) + 1)};
-}
-
-QRect DirListing::rowRect(int row) const {
-    return {0, row * rowHeight(), width(), rowHeight()};
-}
-
-int DirListing::rowAt(const QPoint& pos) const {
-    return pos.y() / rowHeight();
-}
-
-void DirListing::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QFontMetrics fm = fontMetrics();
-    const int ascent = fm.ascent();
-    p.setPen(Qt::black);
-    p.drawText(0, ascent, QString::fromStdString(behaviour_.Heading()));
-
-    const auto rows = behaviour_.Rows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int row = static_cast<int>(i) + 1;
-        if (i == behaviour_.CurrentLine()) {
-            p.fillRect(rowRect(row), kCurrentLine);
-        }
-        int x = 0;
-        const int y = row * rowHeight() + ascent;
-        auto draw = [&](const QString& text, const QColor& colour) {
-            p.setPen(colour);
-            p.drawText(x, y, text);
-            x += fm.horizontalAdvance(text);
-        };
-        draw(QString::fromStdString(rows[i].number), Qt::black);
-        for (const auto& segment : rows[i].segments) {
-            draw(fromLatin1(segment.text), segment.isLabel ? kLabelColour : kArgumentColour);
-        }
-    }
-}
-
-void DirListing::mousePressEvent(QMouseEvent* event) {
-    const int row = rowAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton) {
-        emit rowClicked(row);
-    } else if (event->button() == Qt::RightButton) {
-        emit rowMenu(row, event->globalPosition().toPoint());
-    }
-}
-
-void DirListing::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        emit rowDoubleClicked(rowAt(event->position().toPoint()));
-    }
-}
-
-void DirListing::keyPressEvent(QKeyEvent* event) {
-    const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            emit key(DirKey::Enter);
-            return;
-        case Qt::Key_Insert:
-            emit key(DirKey::Insert);
-            return;
-        case Qt::Key_Delete:
-            emit key(DirKey::Delete);
-            return;
-        case Qt::Key_Escape:
-            emit cancelRequested();
-            return;
-        case Qt::Key_Up:
-            emit key(DirKey::Up);
-            return;
-        case Qt::Key_Down:
-            emit key(DirKey::Down);
-            return;
-        case Qt::Key_Minus:
-            if (keypad) {
-                emit key(DirKey::PadMinus);
-                return;
-            }
-            break;
-        case Qt::Key_Plus:
-            if (keypad) {
-                emit key(DirKey::PadPlus);
-                return;
-            }
-            break;
-        default:
-            break;
-    }
-    QWidget::keyPressEvent(event);
-}
 
 // ---- DirWin ----
 
@@ -156,8 +72,15 @@ DirWin::DirWin(Workspace& ws, Prompter& prompter, OpenDirectories& windows, std:
                                                    windows, directory)),
       menuBar_(new QMenuBar(this)),
       scroll_(new QScrollArea(this)),
-      listing_(new DirListing(*behaviour_, this)) {
+      listing_(new ListingView(DirLook(), DirKeys(), this)) {
     setObjectName("DirWin");
+    listing_->setAccessibleName("Directory lines");
+    {
+        const QFontMetrics fm = listing_->fontMetrics();
+        listing_->setPreferredSize({fm.horizontalAdvance(QString(kRowColumns + 1, 'M')),
+                                    listing_->lineHeight() * (int(kDirectoryLines) + 1)});
+        listing_->setMinimumSize(listing_->sizeHint());
+    }
     setWindowTitle(QString::fromStdString(behaviour_->Caption()));
 
     auto addCommand = [this](const QString& text, const QString& name, void (DirWin::*slot)()) {
@@ -181,15 +104,10 @@ DirWin::DirWin(Workspace& ws, Prompter& prompter, OpenDirectories& windows, std:
     layout->addWidget(scroll_);
     setFocusProxy(listing_);
 
-    connect(listing_, &DirListing::rowClicked, this, &DirWin::selectRow);
-    connect(listing_, &DirListing::rowDoubleClicked, this, [this](int row) {
-        selectRow(row);
-        editLine();
-    });
-    connect(listing_, &DirListing::rowMenu, this, &DirWin::showLineMenu);
-    connect(listing_, &DirListing::key, this, &DirWin::handleKey);
-    connect(listing_, &DirListing::cancelRequested, this, &DirWin::cancel);
+    ConnectListing(listing_, this, &DirWin::selectLine, &DirWin::editLine, &DirWin::showLineMenu,
+                   &DirWin::handleKey, &DirWin::cancel);
     listing_->installEventFilter(this);
+    showLines();
 
     resize(sizeHint());
 }
@@ -204,14 +122,17 @@ QSize DirWin::sizeHint() const {
 
 DirWin::~DirWin() = default;
 
+void DirWin::showLines() {
+    listing_->display(DirLines(*behaviour_), behaviour_->CurrentLine());
+}
+
 void DirWin::redraw() {
-    listing_->update();
+    showLines();
     listing_->setFocus();
 }
 
-void DirWin::selectRow(int row) {
-    // A click on the heading or below the end line selects the nearest line slot.
-    behaviour_->SelectLine(static_cast<std::size_t>(std::max(row - 1, 0)));
+void DirWin::selectLine(int line) {
+    behaviour_->SelectLine(static_cast<std::size_t>(std::max(line, 0)));
     redraw();
 }
 
@@ -233,12 +154,12 @@ void DirWin::deleteLine() {
 void DirWin::handleKey(DirKey key) {
     behaviour_->HandleKey(key);
     redraw();
-    const QRect r = listing_->rowRect(static_cast<int>(behaviour_->CurrentLine()) + 1);
+    const QRect r = listing_->itemRect(behaviour_->CurrentLine());
     scroll_->ensureVisible(0, r.center().y(), 0, r.height());
 }
 
-void DirWin::showLineMenu(int row, const QPoint& globalPos) {
-    selectRow(row);
+void DirWin::showLineMenu(int line, const QPoint& globalPos) {
+    selectLine(line);
     QMenu menu(this);
     menu.setObjectName("lineMenu");
     menu.addAction("Edit Line", this, &DirWin::editLine);

@@ -7,13 +7,12 @@
 #include <memory>
 
 #include "directories/DirWinBehaviour.h"
+#include "shell/ListingView.h"
 
 class QMenuBar;
 class QScrollArea;
 
 namespace vyl::qt {
-
-class DirListing;
 
 class DirWin : public QWidget, private LineEditor {
     Q_OBJECT
@@ -25,7 +24,7 @@ class DirWin : public QWidget, private LineEditor {
     DirWinBehaviour& behaviour() { return *behaviour_; }
     // About 90 columns and the window's 22 text rows.
     QSize sizeHint() const override;
-    DirListing* listing() const { return listing_; }
+    ListingView* listing() const { return listing_; }
     QMenuBar* menuBar() const { return menuBar_; }
 
     // Runs the line editor; tests replace the modal dialog with their own.
@@ -39,8 +38,8 @@ class DirWin : public QWidget, private LineEditor {
     void insertLine();
     void deleteLine();
     void handleKey(DirKey key);
-    void selectRow(int row);
-    void showLineMenu(int row, const QPoint& globalPos);
+    void selectLine(int line);
+    void showLineMenu(int line, const QPoint& globalPos);
 
   signals:
     // The window has closed; the main frame re-reads its command flags.
@@ -54,6 +53,7 @@ class DirWin : public QWidget, private LineEditor {
     // The window's own menu command for an Alt+letter key, if it has one.
     LineEditBuffer edit(std::size_t directory, std::size_t line,
                         const LineEditBuffer& buffer) override;
+    void showLines();
     void redraw();
     void closeWindow();
 
@@ -62,39 +62,8 @@ class DirWin : public QWidget, private LineEditor {
     LineEditorRunner runner_;
     QMenuBar* menuBar_;
     QScrollArea* scroll_;
-    DirListing* listing_;
+    ListingView* listing_;
     bool closing_ = false;
-};
-
-// The listing itself: the heading row and one row per line slot, labels and arguments in two
-// colours, the current line highlighted.
-class DirListing : public QWidget {
-    Q_OBJECT
-  public:
-    explicit DirListing(DirWinBehaviour& behaviour, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    int rowHeight() const;
-    // The listing row at a point: 0 is the heading, 1 the first line slot.
-    int rowAt(const QPoint& pos) const;
-    // Row 0 is the heading.
-    QRect rowRect(int row) const;
-
-  signals:
-    void rowClicked(int row);
-    void rowDoubleClicked(int row);
-    void rowMenu(int row, const QPoint& globalPos);
-    void key(DirKey key);
-    // Esc: the window's Cancel.
-    void cancelRequested();
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
-    DirWinBehaviour& behaviour_;
 };
 
 }  // namespace vyl::qt

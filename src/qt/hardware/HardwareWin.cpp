@@ -5,13 +5,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "hardware/CardDialog.h"
 #include "hardware/HardwareListing.h"
 #include "shell/ListWindows.h"
+#include "shell/ListingView.h"
 
 namespace vyl::qt {
 
@@ -19,137 +19,15 @@ using hardware::CardKey;
 
 namespace {
 
-const QColor kSelectedBackground(200, 0, 200);
-
-QColor runColour(char marker, bool selected) {
-    switch (marker) {
-        case hardware::marker::Red:
-            return Qt::red;
-        case hardware::marker::Green:
-            return selected ? Qt::black : Qt::green;
-        case hardware::marker::Yellow:
-            return selected ? Qt::white : Qt::yellow;
-        case hardware::marker::Cyan:
-            return selected ? Qt::white : Qt::cyan;
-        default:
-            return selected ? Qt::black : Qt::green;
-    }
+ListingLook CardLook() {
+    using namespace hardware::marker;
+    return GreenOnBlackLook({{Red, Qt::red, Qt::red},
+                             {Green, Qt::green, Qt::black},
+                             {Yellow, Qt::yellow, Qt::white},
+                             {Cyan, Qt::cyan, Qt::white}});
 }
 
 }  // namespace
-
-// ---- CardListing ----
-
-CardListing::CardListing(hardware::HardwareWinBehaviour& behaviour, QWidget* parent)
-    : QWidget(parent), behaviour_(behaviour) {
-    setObjectName("listing");
-    setFont(ListingFont());
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
-    setAccessibleName("Card ports");
-}
-
-int CardListing::lineHeight() const {
-    return fontMetrics().boundingRect("SIZETEST").height();
-}
-
-QSize CardListing::sizeHint() const {
-    int widest = 0;
-    for (const auto& line : behaviour_.Lines()) {
-        std::string shown = hardware::StripMarkers(line);
-        shown.erase(shown.find_last_not_of(' ') + 1);
-        widest = std::max(widest, fontMetrics().horizontalAdvance(QString::fromStdString(shown)));
-    }
-    return {widest + fontMetrics().averageCharWidth(),
-            lineHeight() * int(behaviour_.PortCount() + 2)};
-}
-
-QRect CardListing::portRect(int port) const {
-    return {0, (port + 2) * lineHeight(), width(), lineHeight()};
-}
-
-int CardListing::portAt(const QPoint& pos) const {
-    const int line = pos.y() / lineHeight() - 2;
-    return pos.y() >= 0 && line >= 0 && line < int(behaviour_.PortCount()) ? line : -1;
-}
-
-void CardListing::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QFontMetrics fm = fontMetrics();
-    const auto lines = behaviour_.Lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int row = int(i);
-        const bool selected = i >= 2 && i - 2 == behaviour_.Selected();
-        const QRect rect(0, row * lineHeight(), width(), lineHeight());
-        if (selected) {
-            p.fillRect(rect, kSelectedBackground);
-        }
-        int x = 0;
-        const int y = rect.top() + (lineHeight() - fm.height()) / 2 + fm.ascent();
-        for (const auto& run : hardware::SplitColourRuns(lines[i])) {
-            const QString text = QString::fromLatin1(run.text.data(), qsizetype(run.text.size()));
-            p.setPen(i < 2 ? QColor(Qt::green) : runColour(run.marker, selected));
-            p.drawText(x, y, text);
-            x += fm.horizontalAdvance(text);
-        }
-    }
-}
-
-void CardListing::mousePressEvent(QMouseEvent* event) {
-    const int port = portAt(event->position().toPoint());
-    if (port < 0) {
-        return;
-    }
-    if (event->button() == Qt::LeftButton) {
-        emit portClicked(port);
-    } else if (event->button() == Qt::RightButton) {
-        emit portMenu(port, event->globalPosition().toPoint());
-    }
-}
-
-void CardListing::mouseDoubleClickEvent(QMouseEvent* event) {
-    const int port = portAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && port >= 0) {
-        emit portDoubleClicked(port);
-    }
-}
-
-void CardListing::keyPressEvent(QKeyEvent* event) {
-    const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            emit key(CardKey::Enter);
-            return;
-        case Qt::Key_Escape:
-            emit cancelRequested();
-            return;
-        case Qt::Key_Up:
-            emit key(CardKey::Up);
-            return;
-        case Qt::Key_Down:
-            emit key(CardKey::Down);
-            return;
-        case Qt::Key_Minus:
-            if (keypad) {
-                emit key(CardKey::PadMinus);
-                return;
-            }
-            break;
-        case Qt::Key_Plus:
-            if (keypad) {
-                emit key(CardKey::PadPlus);
-                return;
-            }
-            break;
-        default:
-            break;
-    }
-    QWidget::keyPressEvent(event);
-}
 
 // ---- HardwareWin ----
 
@@ -164,7 +42,20 @@ HardwareWin::HardwareWin(const BehaviourFactory& make, QWidget* parent)
         return;
     }
     setWindowTitle(QString::fromStdString(behaviour_->Title()));
-    listing_ = new CardListing(*behaviour_, this);
+    listing_ = new ListingView(CardLook(),
+                               CommonListingKeys(CardKey::Enter, CardKey::Up, CardKey::Down,
+                                                 CardKey::PadMinus, CardKey::PadPlus),
+                               this);
+    listing_->setAccessibleName("Card ports");
+    int widest = 0;
+    const QFontMetrics fm = listing_->fontMetrics();
+    for (const auto& line : behaviour_->Lines()) {
+        std::string shown = hardware::StripMarkers(line);
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(shown)));
+    }
+    listing_->setPreferredSize({widest + fm.averageCharWidth(),
+                                listing_->lineHeight() * int(behaviour_->PortCount() + 2)});
 
     auto addCommand = [this](const QString& text, const QString& name,
                              void (HardwareWin::*slot)()) {
@@ -183,14 +74,9 @@ HardwareWin::HardwareWin(const BehaviourFactory& make, QWidget* parent)
     layout->addWidget(listing_);
     setFocusProxy(listing_);
 
-    connect(listing_, &CardListing::portClicked, this, &HardwareWin::selectLine);
-    connect(listing_, &CardListing::portDoubleClicked, this, [this](int port) {
-        selectLine(port);
-        editLine();
-    });
-    connect(listing_, &CardListing::portMenu, this, &HardwareWin::showLineMenu);
-    connect(listing_, &CardListing::key, this, &HardwareWin::handleKey);
-    connect(listing_, &CardListing::cancelRequested, this, &HardwareWin::cancel);
+    ConnectListing(listing_, this, &HardwareWin::selectLine, &HardwareWin::editLine,
+                   &HardwareWin::showLineMenu, &HardwareWin::handleKey, &HardwareWin::cancel);
+    showLines();
     placeWindow();
 }
 
@@ -208,19 +94,24 @@ void HardwareWin::placeWindow() {
     }
 }
 
+void HardwareWin::showLines() {
+    listing_->display(ListingLinesOf(behaviour_->Lines(), hardware::kCardWindowMarkers),
+                      behaviour_->Selected());
+}
+
 void HardwareWin::selectLine(int line) {
     behaviour_->SelectLine(static_cast<std::size_t>(std::max(line, 0)));
-    listing_->update();
+    showLines();
 }
 
 void HardwareWin::handleKey(CardKey key) {
     behaviour_->HandleKey(key);
-    listing_->update();
+    showLines();
 }
 
 void HardwareWin::editLine() {
     behaviour_->EditLine();
-    listing_->update();
+    showLines();
     listing_->setFocus();
 }
 

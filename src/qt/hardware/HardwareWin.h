@@ -7,12 +7,11 @@
 #include <memory>
 
 #include "hardware/HardwareWinBehaviour.h"
+#include "shell/ListingView.h"
 
 class QMenuBar;
 
 namespace vyl::qt {
-
-class CardListing;
 
 class HardwareWin : public QWidget, private hardware::PortDialogRunner {
     Q_OBJECT
@@ -26,7 +25,7 @@ class HardwareWin : public QWidget, private hardware::PortDialogRunner {
 
     // Null when the hardware dialog refused to open the window (an empty slot).
     hardware::HardwareWinBehaviour* behaviour() const { return behaviour_.get(); }
-    CardListing* listing() const { return listing_; }
+    ListingView* listing() const { return listing_; }
     QMenuBar* menuBar() const { return menuBar_; }
 
     // Runs a port dialog; tests replace the modal dialog with their own.
@@ -49,41 +48,13 @@ class HardwareWin : public QWidget, private hardware::PortDialogRunner {
   private:
     void run(hardware::CardDialogBehaviour& dialog) override;
     void placeWindow();
+    void showLines();
 
     std::unique_ptr<hardware::HardwareWinBehaviour> behaviour_;
     PortDialogHook hook_;
     QMenuBar* menuBar_;
-    CardListing* listing_;
+    ListingView* listing_;
     bool closing_ = false;
-};
-
-// The lines: green on black with coloured runs, the selected port black on purple.
-class CardListing : public QWidget {
-    Q_OBJECT
-  public:
-    explicit CardListing(hardware::HardwareWinBehaviour& behaviour, QWidget* parent = nullptr);
-    int lineHeight() const;
-    // The port line at a point, or -1 above the first and below the last.
-    int portAt(const QPoint& pos) const;
-    QRect portRect(int port) const;
-    QSize sizeHint() const override;
-
-  signals:
-    void portClicked(int port);
-    void portDoubleClicked(int port);
-    void portMenu(int port, const QPoint& globalPos);
-    void key(hardware::CardKey key);
-    // Esc: the window's Cancel.
-    void cancelRequested();
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
-    hardware::HardwareWinBehaviour& behaviour_;
 };
 
 }  // namespace vyl::qt

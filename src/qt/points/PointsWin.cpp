@@ -7,11 +7,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "hardware/HardwareListing.h"
 #include "platform/QtPrompter.h"
 #include "points/AnalogDialog.h"
 #include "points/OutputPointDialog.h"
@@ -19,6 +17,7 @@
 #include "points/PointsSheetCommands.h"
 #include "points/SelectDialogs.h"
 #include "shell/ListWindows.h"
+#include "shell/ListingView.h"
 
 namespace vyl::qt {
 
@@ -27,172 +26,25 @@ using points::PointsWinBehaviour;
 
 namespace {
 
-const QColor kSelectedBackground(200, 0, 200);
-const QColor kPaleCyan(200, 255, 255);
 constexpr int kVisible = static_cast<int>(PointsWinBehaviour::kVisibleLines);
 
-QColor runColour(char marker, bool selected) {
-    switch (marker) {
-        case points::marker::Red:
-            return selected ? Qt::black : Qt::red;
-        case points::marker::PaleCyan:
-            return selected ? Qt::black : kPaleCyan;
-        case points::marker::Yellow:
-            return selected ? Qt::white : Qt::yellow;
-        case points::marker::Cyan:
-            return selected ? Qt::white : Qt::cyan;
-        default:
-            return selected ? Qt::black : Qt::green;
-    }
+ListingLook PointsLook() {
+    using namespace points::marker;
+    return GreenOnBlackLook({{Red, Qt::red, Qt::black},
+                             {PaleCyan, QColor(200, 255, 255), Qt::black},
+                             {Yellow, Qt::yellow, Qt::white},
+                             {Cyan, Qt::cyan, Qt::white}});
+}
+
+std::vector<ListingKey> PointsKeys() {
+    auto keys = CommonListingKeys(PointsKey::Enter, PointsKey::Up, PointsKey::Down,
+                                  PointsKey::PadMinus, PointsKey::PadPlus);
+    keys.push_back({Qt::Key_PageUp, false, static_cast<int>(PointsKey::PageUp)});
+    keys.push_back({Qt::Key_PageDown, false, static_cast<int>(PointsKey::PageDown)});
+    return keys;
 }
 
 }  // namespace
-
-// ---- PointsListing ----
-
-PointsListing::PointsListing(PointsWinBehaviour& behaviour, QWidget* parent)
-    : QWidget(parent), behaviour_(behaviour) {
-    setObjectName("listing");
-    setFont(ListingFont());
-    setFocusPolicy(Qt::StrongFocus);
-    // Every paint fills its own background, so a scroll can move the drawn lines.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName("Points");
-    const QFontMetrics fm = fontMetrics();
-    lineHeight_ = fm.boundingRect("SIZETEST").height();
-    ascent_ = (lineHeight_ - fm.height()) / 2 + fm.ascent();
-}
-
-int PointsListing::lineHeight() const {
-    return lineHeight_;
-}
-
-QSize PointsListing::sizeHint() const {
-    // The longest line a point can have, with a character to spare.
-    return {fontMetrics().horizontalAdvance(QString(101, 'M')), lineHeight_ * kVisible};
-}
-
-QRect PointsListing::lineRect(std::size_t textLine) const {
-    const int row = static_cast<int>(textLine) - static_cast<int>(behaviour_.TopLine());
-    return {0, row * lineHeight_, width(), lineHeight_};
-}
-
-int PointsListing::pointAt(const QPoint& pos) const {
-    if (pos.y() < 0) {
-        return -1;
-    }
-    const std::size_t line = behaviour_.TopLine() + static_cast<std::size_t>(pos.y() / lineHeight_);
-    if (line < points::kPointsHeaderLines || line >= PointsWinBehaviour::kLineCount) {
-        return -1;
-    }
-    return static_cast<int>(line - points::kPointsHeaderLines);
-}
-
-void PointsListing::scrollFrom(std::size_t oldTop) {
-    const int rows = static_cast<int>(oldTop) - static_cast<int>(behaviour_.TopLine());
-    if (rows == 0) {
-        return;
-    }
-    if (std::abs(rows) >= kVisible) {
-        update();
-        return;
-    }
-    scroll(0, rows * lineHeight_);
-}
-
-void PointsListing::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    const QRect area = event->rect();
-    const auto& lines = behaviour_.Lines();
-    const std::size_t top = behaviour_.TopLine();
-    const int first = std::max(area.top() / lineHeight_, 0);
-    const int last = area.bottom() / lineHeight_;
-    // Below the last line (a window taller than its 30 lines).
-    p.fillRect(QRect(0, (last + 1) * lineHeight_, width(), height()).intersected(area), Qt::black);
-    for (int row = first; row <= last; ++row) {
-        const std::size_t i = top + static_cast<std::size_t>(row);
-        const QRect rect(0, row * lineHeight_, width(), lineHeight_);
-        if (i >= lines.size()) {
-            p.fillRect(rect, Qt::black);
-            continue;
-        }
-        const bool selected = i >= points::kPointsHeaderLines &&
-                              i - points::kPointsHeaderLines == behaviour_.Selected();
-        p.fillRect(rect, selected ? kSelectedBackground : QColor(Qt::black));
-        ++painted_;
-        int x = 0;
-        const int y = rect.top() + ascent_;
-        for (const auto& run : hardware::SplitColourRuns(lines[i], points::kPointsWindowMarkers)) {
-            if (run.text.empty()) {
-                continue;
-            }
-            const QString text = QString::fromLatin1(run.text.data(), qsizetype(run.text.size()));
-            p.setPen(i < points::kPointsHeaderLines ? QColor(Qt::green)
-                                                    : runColour(run.marker, selected));
-            p.drawText(x, y, text);
-            x += fontMetrics().horizontalAdvance(text);
-        }
-    }
-}
-
-void PointsListing::mousePressEvent(QMouseEvent* event) {
-    const int point = pointAt(event->position().toPoint());
-    if (point < 0) {
-        return;
-    }
-    if (event->button() == Qt::LeftButton) {
-        emit pointClicked(point);
-    } else if (event->button() == Qt::RightButton) {
-        emit pointMenu(point, event->globalPosition().toPoint());
-    }
-}
-
-void PointsListing::mouseDoubleClickEvent(QMouseEvent* event) {
-    const int point = pointAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && point >= 0) {
-        emit pointDoubleClicked(point);
-    }
-}
-
-void PointsListing::keyPressEvent(QKeyEvent* event) {
-    const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            emit key(PointsKey::Enter);
-            return;
-        case Qt::Key_Escape:
-            emit cancelRequested();
-            return;
-        case Qt::Key_Up:
-            emit key(PointsKey::Up);
-            return;
-        case Qt::Key_Down:
-            emit key(PointsKey::Down);
-            return;
-        case Qt::Key_PageUp:
-            emit key(PointsKey::PageUp);
-            return;
-        case Qt::Key_PageDown:
-            emit key(PointsKey::PageDown);
-            return;
-        case Qt::Key_Minus:
-            if (keypad) {
-                emit key(PointsKey::PadMinus);
-                return;
-            }
-            break;
-        case Qt::Key_Plus:
-            if (keypad) {
-                emit key(PointsKey::PadPlus);
-                return;
-            }
-            break;
-        default:
-            break;
-    }
-    QWidget::keyPressEvent(event);
-}
 
 // ---- PointsWin ----
 
@@ -205,9 +57,13 @@ PointsWin::PointsWin(Workspace& ws, FileStore& files, Prompter& prompter, Comman
       behaviour_(std::make_unique<PointsWinBehaviour>(
           ws, prompter, static_cast<points::PointsDialogRunner&>(*this), flags)),
       menuBar_(new QMenuBar(this)),
-      listing_(new PointsListing(*behaviour_, this)),
+      listing_(new ListingView(PointsLook(), PointsKeys(), this)),
       scrollBar_(new QScrollBar(Qt::Vertical, this)) {
     setObjectName("PointsWin");
+    listing_->setAccessibleName("Points");
+    // The longest line a point can have, with a character to spare.
+    listing_->setPreferredSize({listing_->fontMetrics().horizontalAdvance(QString(101, 'M')),
+                                listing_->lineHeight() * kVisible});
     setWindowTitle(QString::fromLatin1(PointsWinBehaviour::kTitle.data(),
                                        qsizetype(PointsWinBehaviour::kTitle.size())));
 
@@ -239,18 +95,13 @@ PointsWin::PointsWin(Workspace& ws, FileStore& files, Prompter& prompter, Comman
     layout->addLayout(body);
     setFocusProxy(listing_);
 
-    connect(listing_, &PointsListing::pointClicked, this, &PointsWin::selectPoint);
-    connect(listing_, &PointsListing::pointDoubleClicked, this, [this](int point) {
-        selectPoint(point);
-        editLine();
-    });
-    connect(listing_, &PointsListing::pointMenu, this, &PointsWin::showLineMenu);
-    connect(listing_, &PointsListing::key, this, &PointsWin::handleKey);
-    connect(listing_, &PointsListing::cancelRequested, this, &PointsWin::cancel);
+    ConnectListing(listing_, this, &PointsWin::selectPoint, &PointsWin::editLine,
+                   &PointsWin::showLineMenu, &PointsWin::handleKey, &PointsWin::cancel);
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) {
         act([this, value] { behaviour_->ScrollTo(static_cast<std::size_t>(std::max(value, 0))); });
     });
     listing_->installEventFilter(this);
+    act([] {});
     resize(sizeHint());
 }
 
@@ -310,30 +161,15 @@ void PointsWin::importFromSpreadsheet() {
 }
 
 void PointsWin::act(const std::function<void()>& action) {
-    const std::vector<std::string> before = behaviour_->Lines();
-    const std::size_t oldSelected = behaviour_->Selected();
-    const std::size_t oldTop = behaviour_->TopLine();
     action();
     if (closing_) {
         return;
     }
     const std::size_t top = behaviour_->TopLine();
-    if (top != oldTop) {
-        listing_->scrollFrom(oldTop);
-        const QSignalBlocker block(scrollBar_);
-        scrollBar_->setValue(static_cast<int>(top));
-    }
-    const auto& lines = behaviour_->Lines();
-    const std::size_t end = std::min(top + PointsWinBehaviour::kVisibleLines, lines.size());
-    for (std::size_t i = top; i < end; ++i) {
-        if (i >= before.size() || lines[i] != before[i]) {
-            listing_->update(listing_->lineRect(i));
-        }
-    }
-    if (behaviour_->Selected() != oldSelected) {
-        listing_->update(listing_->lineRect(oldSelected + points::kPointsHeaderLines));
-        listing_->update(listing_->lineRect(behaviour_->Selected() + points::kPointsHeaderLines));
-    }
+    listing_->display(ListingLinesOf(behaviour_->Lines(), points::kPointsWindowMarkers),
+                      behaviour_->Selected(), top);
+    const QSignalBlocker block(scrollBar_);
+    scrollBar_->setValue(static_cast<int>(top));
 }
 
 void PointsWin::selectPoint(int point) {

@@ -1,7 +1,5 @@
 // The points window "POINT SUMMARY": the 240 points as coloured fixed-pitch lines, 30 at a
 // time with a scroll bar, a menu bar and pop-up menu, and the keys to move, edit and attach.
-// Only what changes is repainted: the two lines whose selection changed, lines whose text
-// changed, and the lines a scroll brings into view.
 #pragma once
 
 #include <QWidget>
@@ -10,13 +8,12 @@
 
 #include "platform/FileChooser.h"
 #include "points/PointsWinBehaviour.h"
+#include "shell/ListingView.h"
 
 class QMenuBar;
 class QScrollBar;
 
 namespace vyl::qt {
-
-class PointsListing;
 
 class PointsWin : public QWidget, private points::PointsDialogRunner {
     Q_OBJECT
@@ -26,7 +23,7 @@ class PointsWin : public QWidget, private points::PointsDialogRunner {
     ~PointsWin() override;
 
     points::PointsWinBehaviour& behaviour() { return *behaviour_; }
-    PointsListing* listing() const { return listing_; }
+    ListingView* listing() const { return listing_; }
     QMenuBar* menuBar() const { return menuBar_; }
     QScrollBar* scrollBar() const { return scrollBar_; }
     QSize sizeHint() const override;
@@ -83,51 +80,11 @@ class PointsWin : public QWidget, private points::PointsDialogRunner {
     PortHook portHook_;
     PointDialogHook pointHook_;
     QMenuBar* menuBar_;
-    PointsListing* listing_;
+    ListingView* listing_;
     QScrollBar* scrollBar_;
     bool closing_ = false;
     FileChooser* chooser_ = nullptr;
     QString lastStatus_;
-};
-
-// The 30 visible lines: green on black with coloured runs, the selected point black on purple.
-class PointsListing : public QWidget {
-    Q_OBJECT
-  public:
-    explicit PointsListing(points::PointsWinBehaviour& behaviour, QWidget* parent = nullptr);
-    int lineHeight() const;
-    // The point whose line is at a position, or -1 (a header line, below the last line).
-    int pointAt(const QPoint& pos) const;
-    // The rectangle of a text line (0 = first header line) at the current scroll position.
-    QRect lineRect(std::size_t textLine) const;
-    QSize sizeHint() const override;
-
-    // Moves the drawn lines for a new first visible line; only the lines brought into view
-    // are painted again.
-    void scrollFrom(std::size_t oldTop);
-    // How many lines paint events have drawn since the last reset (benchmark, tests).
-    long paintedLines() const { return painted_; }
-    void resetPaintedLines() { painted_ = 0; }
-
-  signals:
-    void pointClicked(int point);
-    void pointDoubleClicked(int point);
-    void pointMenu(int point, const QPoint& globalPos);
-    void key(points::PointsKey key);
-    // Esc: the window's Cancel.
-    void cancelRequested();
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
-    points::PointsWinBehaviour& behaviour_;
-    int lineHeight_;
-    int ascent_;
-    long painted_ = 0;
 };
 
 }  // namespace vyl::qt

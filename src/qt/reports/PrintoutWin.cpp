@@ -246,6 +246,15 @@ void PrintoutWin::runCommand(Command id) {
             behaviour_.LastPage();
             break;
     }
+    pageChanged();
+}
+
+void PrintoutWin::selectReport(reports::SummaryMode mode) {
+    behaviour_.Select(mode);
+    pageChanged();
+}
+
+void PrintoutWin::pageChanged() {
     scroll_->verticalScrollBar()->setValue(0);
     refreshActions();
     view_->update();

@@ -54,6 +54,8 @@ class PrintoutWin : public QMainWindow {
     QScrollArea* scrollArea() const { return scroll_; }
 
     void runCommand(Command id);
+    // Shows page 1 of a report, as its menu command does.
+    void selectReport(reports::SummaryMode mode);
     // Writes the pages of the shown report to a PDF file; false when it could not be written.
     bool exportPdf(const QString& fileName);
     // Shows the window and returns when the user has closed it.
@@ -68,6 +70,8 @@ class PrintoutWin : public QMainWindow {
 
   private:
     void buildMenus();
+    // After a new page or report: the view from the top, the menu states, the keys here.
+    void pageChanged();
     void refreshActions();
     void print();
     void setup();

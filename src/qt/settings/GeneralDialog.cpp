@@ -31,12 +31,14 @@ GeneralDialog::GeneralDialog(Workspace& ws, Prompter& prompter, QWidget* parent)
     setObjectName("GeneralDialog");
     setWindowTitle(label(B::kCaption));
 
-    siteName_ = makeEdit("siteName", B::kSiteNameMaxLength, this);
+    siteName_ = makeNameEdit("siteName", B::kSiteNameMaxLength, this);
     tempAckTime_ = makeEdit("tempAckTime", B::kTempAckTimeMaxLength, this);
     accessCode_ = makeEdit("accessCode", B::kAccessCodeMaxLength, this);
     radioWarmup_ = makeEdit("radioWarmup", B::kRadioWarmupMaxLength, this);
     controlCode_ = makeEdit("controlCode", B::kControlCodeMaxLength, this);
     tapPassword_ = makeEdit("tapPassword", 0, this);
+    fitToLength(tapPassword_, int(B::kTapPasswordMaxLength));
+    radioWarmup_->setToolTip(label(B::kWarmupStepsTip));
     rings_ = makeList("rings", B::kRingsItems, this);
     printerBaud_ = makeList("printerBaud", B::kBaudItems, this);
     dialToneDetect_ = new QCheckBox("Dial Tone De&tect", this);
@@ -176,6 +178,7 @@ void GeneralDialog::showFields() {
 void GeneralDialog::readFields() {
     auto& b = behaviour_;
     b.siteName = fieldBytes(siteName_->text());
+    b.siteNameCut = takeCut(siteName_);
     b.tempAckTime = fieldBytes(tempAckTime_->text());
     b.securityLevel = security_->checkedId();
     b.accessCode = fieldBytes(accessCode_->text());

@@ -21,7 +21,7 @@ GroupDialog::GroupDialog(Workspace& ws, Prompter& prompter, std::size_t groupInd
     setObjectName("GroupDialog");
     setWindowTitle(QString::fromStdString(behaviour_.Caption()));
 
-    name_ = makeEdit("groupName", B::kGroupNameMaxLength, this);
+    name_ = makeNameEdit("groupName", B::kGroupNameMaxLength, this);
     ackCode_ = makeEdit("ackCode", B::kCodeMaxLength, this);
     interrogateCode_ = makeEdit("interrogateCode", B::kCodeMaxLength, this);
     auto* fields = new QGridLayout;
@@ -120,6 +120,7 @@ void GroupDialog::showFields() {
 void GroupDialog::readFields() {
     auto& b = behaviour_;
     b.groupName = fieldBytes(name_->text());
+    b.groupNameCut = takeCut(name_);
     b.ackCode = fieldBytes(ackCode_->text());
     b.interrogateCode = fieldBytes(interrogateCode_->text());
     b.groupEnabled = enabled_->isChecked();

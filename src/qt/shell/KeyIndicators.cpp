@@ -29,8 +29,18 @@ KeyIndicators::KeyIndicators(QStatusBar& bar)
       numLabel_(indicator(bar, "numLock", "NUM")),
       overtypeLabel_(indicator(bar, "overtype", "OVR")) {
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (overtypeField_ != nullptr && now != overtypeField_) {
+            overtypeField_ = nullptr;
+            show();
+        }
+    });
     readLocks();
     show();
+}
+
+bool KeyIndicators::overtype() const {
+    return overtypeField_ != nullptr && QApplication::focusWidget() == overtypeField_;
 }
 
 void KeyIndicators::readLocks() {
@@ -41,7 +51,7 @@ void KeyIndicators::readLocks() {
 void KeyIndicators::show() {
     capsLabel_->setText(caps_ ? "CAP" : QString());
     numLabel_->setText(num_ ? "NUM" : QString());
-    overtypeLabel_->setText(overtype_ ? "OVR" : QString());
+    overtypeLabel_->setText(overtype() ? "OVR" : QString());
 }
 
 bool KeyIndicators::eventFilter(QObject* watched, QEvent* event) {
@@ -71,8 +81,10 @@ bool KeyIndicators::eventFilter(QObject* watched, QEvent* event) {
                 num_ = !num_;
                 break;
             case Qt::Key_Insert:
-                if (key->modifiers() == Qt::NoModifier) {
-                    overtype_ = !overtype_;
+                // Only a text field's own Insert: elsewhere the key is the window's command.
+                if (auto* edit = qobject_cast<QLineEdit*>(watched);
+                    edit != nullptr && !edit->isReadOnly() && key->modifiers() == Qt::NoModifier) {
+                    overtypeField_ = overtypeField_ == edit ? nullptr : edit;
                 }
                 break;
             default:
@@ -86,8 +98,8 @@ bool KeyIndicators::eventFilter(QObject* watched, QEvent* event) {
     }
     show();
 
-    if (type == QEvent::KeyPress && overtype_) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (type == QEvent::KeyPress && overtypeField_ != nullptr && watched == overtypeField_) {
+        auto* edit = overtypeField_.data();
         const bool typing = !key->text().isEmpty() && key->text()[0].isPrint() &&
                             (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
         if (edit != nullptr && typing && !edit->isReadOnly() && !edit->hasSelectedText() &&

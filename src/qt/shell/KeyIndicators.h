@@ -1,13 +1,17 @@
 // The status bar's Caps Lock, Num Lock and overtype indicators. Caps and Num Lock are read
 // from the X server where there is one, else followed from the lock keys pressed while the
-// program has the keyboard. Insert toggles overtype, which the program's text fields honour:
-// a typed character replaces the one after the cursor.
+// program has the keyboard. Insert pressed in a text field puts that field into overtype, in
+// which a typed character replaces the one after the cursor; overtype ends when the field
+// loses the focus. Insert anywhere else is that window's own key (Insert Line) and leaves
+// every field as it was.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QStatusBar;
 
 namespace vyl::qt {
@@ -23,7 +27,8 @@ class KeyIndicators : public QObject {
 
     bool capsLock() const { return caps_; }
     bool numLock() const { return num_; }
-    bool overtype() const { return overtype_; }
+    // Whether the field with the focus is in overtype.
+    bool overtype() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,7 +42,8 @@ class KeyIndicators : public QObject {
     QLabel* overtypeLabel_;
     bool caps_ = false;
     bool num_ = false;
-    bool overtype_ = false;
+    // The field in overtype, while it has the focus.
+    QPointer<QLineEdit> overtypeField_;
 };
 
 }  // namespace vyl::qt

@@ -19,6 +19,7 @@
 #include "hardware/HardwareCommands.h"
 #include "points/PointsCommands.h"
 #include "reports/ReportCommands.h"
+#include "reports/StoredValues.h"
 #include "settings/SettingsCommands.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpWindow.h"
@@ -58,6 +59,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
 
     behaviour_.SetUp(services.dataFile);
     refreshCommands();
+    showStoredValuesNotice();
     scheduleStartupMessages();
     qApp->installEventFilter(this);
     qApp->installEventFilter(new TitleWidthGuard(this));
@@ -139,8 +141,16 @@ void MainFrame::buildMenusAndToolbar() {
 
 void MainFrame::registerShellCommands() {
     auto& files = behaviour_.files();
-    setCommandHandler(cmd::Open, [&files] { files.OpenDataFile(); });
-    setCommandHandler(cmd::Save, [&files] { files.SaveDataFile(); });
+    setCommandHandler(cmd::Open, [this, &files] {
+        if (files.OpenDataFile()) {
+            showStoredValuesNotice();
+        }
+    });
+    setCommandHandler(cmd::Save, [this, &files] {
+        if (!files.SaveDataFile() && files.SaveDeclined()) {
+            statusBar()->showMessage(tr("Save cancelled - the file was not changed."));
+        }
+    });
     setCommandHandler(cmd::SaveAs, [&files] { files.SaveDataFileAs(); });
     setCommandHandler(cmd::Exit, [this] { close(); });
     setCommandHandler(cmd::NewDatabase, [this] { behaviour_.NewDatabase(); });
@@ -278,6 +288,13 @@ bool MainFrame::event(QEvent* event) {
         refreshCommands();
     }
     return QMainWindow::event(event);
+}
+
+void MainFrame::showStoredValuesNotice() {
+    const std::string notice = reports::StoredValuesNotice(services_.workspace.image);
+    if (!notice.empty()) {
+        statusBar()->showMessage(QString::fromStdString(notice));
+    }
 }
 
 void MainFrame::scheduleStartupMessages() {

@@ -56,6 +56,9 @@ class MainFrame : public QMainWindow {
     void onCommand(int id);
     // Re-reads the command flags and the title; windows call it after they change either.
     void refreshCommands();
+    // After a load: says in the status bar how many stored values no editor could have
+    // stored, when there are any.
+    void showStoredValuesNotice();
 
   signals:
     // The database changed since the last refresh (a step, an undo or redo, an open): the

@@ -27,8 +27,10 @@ bool run(CommsRig& rig, Op op) {
         case Op::WriteVoices:
             rig.files.files["/v/site.msg"] = comms::Bytes(2 * comms::kPacketSize, 0x33);
             rig.chooser.answers.push_back("/v/site.msg");
+            rig.prompter.answers.push_back(Answer::Yes);
             return rig.pgm.WriteVoices();
         case Op::ClearVoices:
+            rig.prompter.answers.push_back(Answer::Yes);
             return rig.pgm.ClearVoices();
         case Op::RecordVoices:
             return rig.pgm.RecordVoices();

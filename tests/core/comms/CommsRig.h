@@ -20,6 +20,13 @@ class RecordingProgress : public comms::Progress {
   public:
     std::vector<std::string> events;
     std::function<void(const std::string&)> onEvent;
+    // Every gauge value, with the time of the clock when one is given.
+    struct Gauge {
+        std::int64_t ms;
+        int percent;
+    };
+    std::vector<Gauge> gauges;
+    const Clock* clock = nullptr;
 
     void openDialog(comms::ProgressDialog kind) override {
         add("open:" + std::to_string(static_cast<int>(kind)));
@@ -27,7 +34,9 @@ class RecordingProgress : public comms::Progress {
     void closeDialog() override { add("close"); }
     void setActivity(const std::string& t) override { add("activity:" + t); }
     void setStatus(const std::string& t) override { add("status:" + t); }
-    void setGauge(int) override {}
+    void setGauge(int percent) override {
+        gauges.push_back({clock != nullptr ? clock->nowMs() : 0, percent});
+    }
     void setTotal(const std::string& t) override { add("total:" + t); }
     void setProgramStatus(const std::string& t) override { add("program:" + t); }
 
@@ -112,7 +121,9 @@ struct LineRig {
     explicit LineRig(sim::Unit& unitOnLine, comms::PortMap ports = comms::PortMap::Defaults())
         : line(unitOnLine, clock),
           port(line, &clock),
-          pgm(ws, {prompter, chooser, files, clock, port, progress}, std::move(ports)) {}
+          pgm(ws, {prompter, chooser, files, clock, port, progress}, std::move(ports)) {
+        progress.clock = &clock;
+    }
 
     // The frames the system sent with the given code, at the given baud rate.
     int sent(std::uint8_t code, int baud = comms::kHighBaud) const {

@@ -275,10 +275,12 @@ Cell runCell(std::string_view fault, Op op) {
             cell.ok = rig.pgm.RecordVoices();
             break;
         case Clear:
+            rig.prompter.answers.push_back(Answer::Yes);
             cell.ok = rig.pgm.ClearVoices();
             break;
         case WriteVoices:
             rig.chooser.answers.push_back("site.msg");
+            rig.prompter.answers.push_back(Answer::Yes);
             cell.ok = rig.pgm.WriteVoices();
             break;
         case ReadVoices:

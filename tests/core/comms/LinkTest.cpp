@@ -16,6 +16,7 @@ TEST(Link, UnitAnsweringOnlyAtLowSpeedGetsTwoRequestsAndFourWindowsFirst) {
             firstLow = rig.clock.nowMs();
         }
     };
+    rig.prompter.answers.push_back(Answer::Yes);
     ASSERT_TRUE(rig.pgm.ClearVoices());
     EXPECT_EQ(rig.sent(LinkRequest, comms::kHighBaud), 2);
     // 250 ms after opening, a window, 200 ms, then three windows of 800 ms.
@@ -90,7 +91,9 @@ TEST(Link, PortThatCannotBeOpenedSendsNothing) {
 
 TEST(Link, PortStaysOpenBetweenOperationsAndClosingSendsEndOfWork) {
     CommsRig rig;
+    rig.prompter.answers.push_back(Answer::Yes);
     ASSERT_TRUE(rig.pgm.ClearVoices());
+    rig.prompter.answers.push_back(Answer::Yes);
     ASSERT_TRUE(rig.pgm.ClearVoices());
     EXPECT_EQ(rig.line.opens, 1);
     const std::size_t before = rig.line.writes.size();
@@ -105,11 +108,13 @@ TEST(Link, PortStaysOpenBetweenOperationsAndClosingSendsEndOfWork) {
 
 TEST(Link, ChoosingAnotherPortStoresItAndClosesThePort) {
     CommsRig rig;
+    rig.prompter.answers.push_back(Answer::Yes);
     ASSERT_TRUE(rig.pgm.ClearVoices());
     rig.pgm.SelectPort(4);
     EXPECT_FALSE(rig.line.isOpen());
     ASSERT_EQ(rig.files.files.count("VYL.cfg"), 1u);
     EXPECT_EQ(rig.files.files["VYL.cfg"][0], 4);
+    rig.prompter.answers.push_back(Answer::Yes);
     ASSERT_TRUE(rig.pgm.ClearVoices());
     EXPECT_EQ(rig.line.openedDevice, "/dev/ttyUSB0");
 }

@@ -26,8 +26,10 @@ bool run(CommsRig& rig, Op op) {
         case Op::WriteVoices:
             rig.files.files["/v/site.msg"] = kVoiceFile;
             rig.chooser.answers.push_back("/v/site.msg");
+            rig.prompter.answers.push_back(Answer::Yes);
             return rig.pgm.WriteVoices();
         case Op::ClearVoices:
+            rig.prompter.answers.push_back(Answer::Yes);
             return rig.pgm.ClearVoices();
         case Op::RecordVoices:
             return rig.pgm.RecordVoices();
@@ -145,6 +147,44 @@ TEST(OperationLog, EachOperationLogsItsSuccessFailureAndCancel) {
     }
 }
 
+// A message box or a file chooser left open is the user's time, not the operation's.
+TEST(OperationLog, DurationLeavesOutTheTimeTheUserTakes) {
+    constexpr std::int64_t kUser = 75'000;
+    struct Case {
+        const char* name;
+        Op op;
+        bool portFails;
+    };
+    const Case cases[] = {
+        {"refused port", Op::ClearVoices, true},
+        {"write voices asked", Op::WriteVoices, false},
+        {"read voices chooser", Op::ReadVoices, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggedRig rig;
+        if (c.portFails) {
+            rig.line.failing.insert("/dev/ttyS0");
+        }
+        std::int64_t user = 0;
+        rig.prompter.onShow = [&](const Message&) {
+            rig.clock.waitUntil(rig.clock.nowMs() + kUser);
+            user += kUser;
+        };
+        rig.chooser.onChoose = [&](const FileRequest&) {
+            rig.clock.waitUntil(rig.clock.nowMs() + kUser);
+            user += kUser;
+        };
+        const std::int64_t start = rig.clock.nowMs();
+        EXPECT_EQ(run(rig, c.op), !c.portFails);
+        const auto entries = rig.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_GE(user, kUser);
+        EXPECT_EQ(entries[0].record.durationMs, rig.clock.nowMs() - start - user);
+        EXPECT_LT(entries[0].record.durationMs, c.portFails ? 1 : 60'000);
+    }
+}
+
 TEST(OperationLog, OutcomesReadAsTheStatusLineShowsThem) {
     LoggedRig ok;
     ASSERT_TRUE(ok.pgm.WriteDatabase());
@@ -169,9 +209,11 @@ TEST(OperationLog, OutcomesReadAsTheStatusLineShowsThem) {
 TEST(OperationLog, FileChecksThatStopBeforeTheUnitAreNotLogged) {
     LoggedRig rig;
     rig.chooser.answers.push_back(std::nullopt);
+    rig.prompter.answers.push_back(Answer::Yes);
     EXPECT_FALSE(rig.pgm.WriteVoices());
     rig.files.files["/v/bad.msg"] = std::vector<std::uint8_t>(5000, 1);
     rig.chooser.answers.push_back("/v/bad.msg");
+    rig.prompter.answers.push_back(Answer::Yes);
     EXPECT_FALSE(rig.pgm.WriteVoices());
     EXPECT_EQ(rig.files.files.count("VYL.log"), 0u);
 }
@@ -270,6 +312,61 @@ TEST(OperationLog, LinesAreWholeJsonObjectsThatReadBack) {
     EXPECT_EQ(entries[0].record.durationMs, 9350);
     EXPECT_EQ(entries[0].record.result, OperationResult::Success);
     EXPECT_EQ(comms::LogLine(entries[1].record, entries[1].time), line);
+}
+
+// One huge value must not widen every row: each column has a width, and what is longer is
+// cut with an ellipsis, never inside a character.
+TEST(OperationLog, TableColumnsAreCappedAndLongValuesCut) {
+    comms::LogEntry huge;
+    huge.time = "2026-12-13T08:00:00Z";
+    huge.record.operation = "read voices";
+    huge.record.file = std::string(1'000'000, 'f');
+    huge.record.outcome = "Voice data read from the VYL";
+    huge.record.sha256 = std::string(64, 'a');
+    comms::LogEntry small = huge;
+    small.record.file = "VYL.msg";
+    const auto lines = comms::LogTable({small, huge, small});
+    ASSERT_EQ(lines.size(), 4u);
+    std::size_t widest = 0;
+    for (const auto& c : comms::kLogColumns) {
+        widest += c.width + 2;
+    }
+    for (const auto& l : lines) {
+        EXPECT_LE(l.size(), widest);
+    }
+    const auto cells = comms::LogCells(huge);
+    EXPECT_EQ(cells[3], std::string(45, 'f') + "...");
+    EXPECT_EQ(cells[5], std::string(12, 'a'));
+    EXPECT_NE(lines[2].find(cells[3] + "  Voice data read"), std::string::npos);
+
+    struct Case {
+        std::string text;
+        std::size_t width;
+        std::string cut;
+    };
+    const Case cases[] = {
+        {"VYL.dat", 7, "VYL.dat"},
+        {"VYL.data", 7, "VYL...."},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 6, "\xc3\xa9..."},  // not half an e-acute
+        {"abcdef", 2, "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(comms::CutToWidth(c.text, c.width), c.cut);
+    }
+}
+
+// A log of countless tiny lines is read only as far as its newest entries.
+TEST(OperationLog, ReadingKeepsTheNewestEntries) {
+    std::string text;
+    const std::size_t lines = comms::kMaxLogEntries + 7;
+    for (std::size_t i = 0; i < lines; ++i) {
+        text += "{\"time\":\"" + std::to_string(i) + "\",\"operation\":\"w\"}\n";
+    }
+    const auto entries = comms::ParseLog(text);
+    ASSERT_EQ(entries.size(), comms::kMaxLogEntries);
+    EXPECT_EQ(entries.front().time, "7");
+    EXPECT_EQ(entries.back().time, std::to_string(lines - 1));
 }
 
 TEST(OperationLog, TableIsAlignedNewestLastAndFiltersByDate) {

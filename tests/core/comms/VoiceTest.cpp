@@ -33,6 +33,7 @@ TEST(WriteVoices, SendsEveryPacketWithTheInitialisationCountdown) {
         CommsRig rig;
         rig.files.files["/v/site.msg"] = voiceData(c.bytes, 1);
         rig.chooser.answers.push_back("/v/site.msg");
+        rig.prompter.answers.push_back(Answer::Yes);
         ASSERT_TRUE(rig.pgm.WriteVoices());
         EXPECT_EQ(rig.unit.voices, rig.files.files["/v/site.msg"]);
         const std::size_t packets = c.bytes / 4096;
@@ -75,6 +76,7 @@ TEST(WriteVoices, RefusesFilesThatAreNotWholePackets) {
             rig.files.files["a.msg"] = voiceData(*c.bytes, 0);
         }
         rig.chooser.answers.push_back("a.msg");
+        rig.prompter.answers.push_back(Answer::Yes);
         EXPECT_FALSE(rig.pgm.WriteVoices());
         ASSERT_EQ(rig.prompter.shown.size(), 1u);
         EXPECT_EQ(rig.prompter.shown[0], fileErrorBox(c.message));
@@ -85,6 +87,7 @@ TEST(WriteVoices, RefusesFilesThatAreNotWholePackets) {
 TEST(Voices, NoFileChosenEndsWithWordsThatSaySo) {
     CommsRig write;
     write.chooser.answers.push_back(std::nullopt);
+    write.prompter.answers.push_back(Answer::Yes);
     EXPECT_FALSE(write.pgm.WriteVoices());
     EXPECT_EQ(write.pgm.programStatus(), "Cancelled - nothing was changed.");
     EXPECT_EQ(write.line.opens, 0);
@@ -101,6 +104,7 @@ TEST(WriteVoices, LowSpeedLinkCannotCarryVoices) {
     CommsRig rig(withFaults({}, false, true));
     rig.files.files["a.msg"] = voiceData(4096, 0);
     rig.chooser.answers.push_back("a.msg");
+    rig.prompter.answers.push_back(Answer::Yes);
     EXPECT_FALSE(rig.pgm.WriteVoices());
     EXPECT_EQ(rig.unit.seen.dataPacketsReceived, 0);
     EXPECT_FALSE(rig.pgm.programStatus().empty());
@@ -197,6 +201,7 @@ TEST(ReadVoices, TempFileThatCannotBeCreated) {
 TEST(ClearVoices, CountsDownTwelveSeconds) {
     CommsRig rig;
     rig.unit.voices = voiceData(4096, 0);
+    rig.prompter.answers.push_back(Answer::Yes);
     ASSERT_TRUE(rig.pgm.ClearVoices());
     EXPECT_TRUE(rig.unit.voices.empty());
     EXPECT_EQ(rig.progress.with("status:"), countdown());
@@ -300,6 +305,75 @@ TEST(RecordVoices, OnlyThreeMissedPollsInARowEndTheSession) {
             EXPECT_GE(rig.clock.nowMs(), o.recordMs);
         }
     }
+}
+
+}  // namespace
+}  // namespace vyl::test
+
+namespace vyl::test {
+namespace {
+
+// Erasing or replacing the unit's voice messages is asked first, with No as the default; No
+// starts nothing and says so.
+TEST(Voices, EraseAndReplaceAreAskedFirst) {
+    struct Case {
+        const char* name;
+        bool write;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"clear, no", false, Answer::No},
+        {"clear, yes", false, Answer::Yes},
+        {"write, no", true, Answer::No},
+        {"write, yes", true, Answer::Yes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommsRig rig;
+        const comms::Bytes before = voiceData(4096, 3);
+        rig.unit.voices = before;
+        // Three messages: counts of 2, 0, 1 and 1 in the table of the first packet.
+        comms::Bytes file = voiceData(3 * 4096, 9);
+        std::fill(file.begin(), file.begin() + 2 * comms::kVoiceCountEntries, 0);
+        file[1] = 2;
+        file[5] = 1;
+        file[2 * 248 + 1] = 1;
+        rig.files.files["/sites/north/pumps.msg"] = file;
+        rig.chooser.answers.push_back("/sites/north/pumps.msg");
+        rig.prompter.answers = {c.answer};
+        const bool ok = c.write ? rig.pgm.WriteVoices() : rig.pgm.ClearVoices();
+        EXPECT_EQ(ok, c.answer == Answer::Yes);
+
+        ASSERT_EQ(rig.prompter.shown.size(), 1u);
+        const Message& asked = rig.prompter.shown[0];
+        EXPECT_EQ(asked.text, c.write ? "The voice messages in the VYL will be replaced with "
+                                        "pumps.msg (3 messages) - Continue?"
+                                      : "All voice messages in the VYL will be erased - Continue?");
+        EXPECT_EQ(asked.title, "Warning");
+        EXPECT_EQ(asked.icon, Icon::Exclamation);
+        EXPECT_EQ(asked.buttons, Buttons::YesNo);
+        EXPECT_TRUE(asked.defaultNo);
+        if (c.answer == Answer::No) {
+            EXPECT_EQ(rig.line.opens, 0);
+            EXPECT_TRUE(rig.line.writes.empty());
+            EXPECT_EQ(rig.unit.voices, before);
+            EXPECT_TRUE(rig.progress.with("open:").empty());
+            EXPECT_EQ(rig.pgm.programStatus(),
+                      c.write ? "Write Voices was not started." : "Clear Voices was not started.");
+        } else {
+            EXPECT_EQ(rig.unit.voices, c.write ? file : comms::Bytes{});
+        }
+    }
+}
+
+TEST(Voices, MessagesAreTheCountsThatAreNotZero) {
+    comms::Bytes file(4096, 0);
+    EXPECT_EQ(comms::VoiceMessageCount(file), 0u);
+    file[0] = 1;    // 256 packets in the first message
+    file[497] = 1;  // the last entry of the table
+    file[498] = 7;  // past the table
+    EXPECT_EQ(comms::VoiceMessageCount(file), 2u);
+    EXPECT_EQ(comms::VoiceMessageCount(comms::Bytes(3, 0xff)), 1u);
 }
 
 }  // namespace

@@ -232,6 +232,18 @@ TEST(Compare, AnalogSetpointsInEngineeringUnits) {
     EXPECT_EQ(diffs[0].to, "Low setpoint: +000.0, High setpoint: +086.0");
 }
 
+// A new database with a card of each kind in slots 1 to 15.
+ConfigImage everyCard() {
+    ConfigImage image = defaults();
+    const std::uint8_t cards[] = {hardware::card::DigitalInput, hardware::card::AnalogInput,
+                                  hardware::card::RfInput, hardware::card::OpenCollectorOutput,
+                                  hardware::card::RelayOutput};
+    for (std::size_t s = 0; s < 15; ++s) {
+        image.setCardTypeOfSlot(s, cards[s % 5]);
+    }
+    return image;
+}
+
 // Every byte of the image is in the table: a change to any one byte gives at least one
 // difference, and each names the record that holds the byte.
 TEST(Compare, EveryByteYieldsADifferenceInItsOwnRecord) {
@@ -241,13 +253,7 @@ TEST(Compare, EveryByteYieldsADifferenceInItsOwnRecord) {
         pb[i] = static_cast<std::uint8_t>((i * 37 + 11) ^ (i >> 7));
     }
     // Every card fitted and points of every family, so that the port lines and setpoints show.
-    ConfigImage fitted = defaults();
-    const std::uint8_t cards[] = {hardware::card::DigitalInput, hardware::card::AnalogInput,
-                                  hardware::card::RfInput, hardware::card::OpenCollectorOutput,
-                                  hardware::card::RelayOutput};
-    for (std::size_t s = 0; s < 15; ++s) {
-        fitted.setCardTypeOfSlot(s, cards[s % 5]);
-    }
+    ConfigImage fitted = everyCard();
     const std::uint8_t types[] = {points::type::Digital,      points::type::Analog,
                                   points::type::ForwardPower, points::type::ModbusAnalog,
                                   points::type::Totalizer,    points::type::StandardOutput};
@@ -284,6 +290,140 @@ TEST(Compare, EveryByteYieldsADifferenceInItsOwnRecord) {
                     ADD_FAILURE() << "byte " << i;
                     return;
                 }
+            }
+        }
+    }
+}
+
+// ---- Files as the editors and the unit see them ----
+
+std::vector<std::string> fileLines(const Comparison& c) {
+    std::vector<std::string> out;
+    for (const auto& d : c.differences) {
+        out.push_back(Text(d));
+    }
+    return out;
+}
+
+// Two ways of holding an empty database: only what an editor or the unit tells apart is
+// listed; the rest is counted once.
+TEST(CompareFiles, TheFirstRunDatabaseAgainstANewOne) {
+    const Comparison c = CompareFiles(StartupDefaultImage(), defaults());
+    EXPECT_EQ(fileLines(c), (std::vector<std::string>{
+                                "General: Slave Address 0 -> 1",
+                                "General: Rings Before Answer Never -> 2",
+                                "General: Dial Tone Detect off -> on",
+                                "General: Data Port Baud Rate 300 -> 9600",
+                                "General: Bits per Char 5 -> 8",
+                            }));
+    // 240 unused points and six empty directories, stored otherwise.
+    EXPECT_EQ(c.storedForms, 246u);
+    EXPECT_EQ(StoredFormsText(c.storedForms),
+              "246 stored-form differences are not listed (the same settings stored another "
+              "way).");
+    EXPECT_EQ(StoredFormsText(1),
+              "1 stored-form difference is not listed (the same setting stored another way).");
+    // Verify compares byte for byte.
+    EXPECT_GT(Compare(StartupDefaultImage(), defaults()).size(), 400u);
+}
+
+TEST(CompareFiles, StoredFormsAreCountedAndMeaningsListed) {
+    struct Case {
+        const char* name;
+        std::function<void(ConfigImage&)> change;
+        std::vector<std::string> expected;
+        std::size_t storedForms;
+    };
+    ConfigImage base = defaults();
+    base.setCardTypeOfSlot(0, hardware::card::RelayOutput);
+    base.point(3).set(point::pointType, points::type::Digital);
+    base.point(3).set(point::slot, std::uint8_t{1});
+    const Case cases[] = {
+        {"bytes after a code's terminator",
+         [](ConfigImage& i) { i.general().bytes()[16 + 5] = '9'; },
+         {},
+         1},
+        {"a name padded with zeros",
+         [](ConfigImage& i) { i.group(2).set(group::GroupName, std::string(16, '\0')); },
+         {},
+         1},
+        {"an empty directory stored as nothing",
+         [](ConfigImage& i) { i.directory(4).bytes()[0] = 0; },
+         {},
+         1},
+        {"a port the card does not have",
+         [](ConfigImage& i) { i.port(0, 12).set(port::interval, std::uint16_t{700}); },
+         {},
+         1},
+        {"a port the card has",
+         [](ConfigImage& i) { i.port(0, 2).set(port::portMode, std::uint8_t{1}); },
+         {"Slot 1, port 3: 3      STANDARD -> 3      TIMED         0 msec"},
+         0},
+        {"the high reset Write sets anyway",
+         [](ConfigImage& i) { i.point(3).set(point::binHighReset, std::int16_t{0}); },
+         {},
+         0},
+        {"a byte no editor shows is itself",
+         [](ConfigImage& i) { i.general().bytes()[121] = 0x05; },
+         {"General, byte 121: 0x00 -> 0x05"},
+         0},
+        {"a byte after the control code's terminator",
+         [](ConfigImage& i) { i.general().bytes()[118] = 0x05; },
+         {},
+         1},
+        {"an unused point becomes used",
+         [](ConfigImage& i) { i.point(9).set(point::slot, std::uint8_t{33}); },
+         {"Point 10: Source slot 0, port 1 -> Modbus register, port 1"},
+         0},
+        {"a change only an unshowable byte tells is given as bytes",
+         [](ConfigImage& i) { i.general().set(general::SiteName, "A\x02"); },
+         {"General: Site Name \"\" -> \"A?\""},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigImage changed = base;
+        c.change(changed);
+        const Comparison result = CompareFiles(base, changed);
+        EXPECT_EQ(fileLines(result), c.expected);
+        EXPECT_EQ(result.storedForms, c.storedForms);
+    }
+}
+
+// Every byte is still accounted for: a flip is a difference in its own record or a stored
+// form, except the digital points' high reset, which Write sets anyway.
+TEST(CompareFiles, EveryByteIsADifferenceOrAStoredForm) {
+    ConfigImage fitted = everyCard();
+    for (std::size_t p = 0; p < kPointCount; p += 2) {
+        auto rec = fitted.point(p);
+        rec.set(point::pointType, p % 4 == 0 ? points::type::Digital : points::type::Analog);
+        rec.set(point::slot, std::uint8_t{1});
+    }
+    for (std::size_t i = 0; i < kImageSize; ++i) {
+        const auto& block = *std::find_if(
+            std::begin(kBlocks), std::end(kBlocks),
+            [&](const BlockInfo& bi) { return i >= bi.offset && i < bi.offset + bi.size(); });
+        const std::size_t record = (i - block.offset) / block.recordSize;
+        const std::size_t at = (i - block.offset) % block.recordSize;
+        ConfigImage changed = fitted;
+        changed.fileBytes()[i] ^= 0x01;
+        const Comparison c = CompareFiles(fitted, changed);
+        const bool writeSets = block.id == BlockId::Point && record % 4 == 0 &&
+                               at >= point::binHighReset.info.offset &&
+                               at < point::binHighReset.info.offset + 2u;
+        if (writeSets) {
+            EXPECT_TRUE(c.differences.empty() && c.storedForms == 0) << "byte " << i;
+            continue;
+        }
+        if (c.differences.empty() == (c.storedForms == 0)) {
+            ADD_FAILURE() << "byte " << i << ": " << c.differences.size() << " differences, "
+                          << c.storedForms << " stored forms";
+            return;
+        }
+        for (const auto& d : c.differences) {
+            if (d.block != block.id || d.record != record) {
+                ADD_FAILURE() << "byte " << i << ": " << Text(d);
+                return;
             }
         }
     }

@@ -35,8 +35,9 @@ TEST_F(CompareWith, ListsTheDifferencesWithTheChosenFile) {
     ASSERT_TRUE(win);
     EXPECT_EQ(win->caption(), "COMPARE");
     EXPECT_EQ(win->Lines(), std::vector<std::string>{"General: Site Name \"\" -> \"SOUTH PUMP\""});
+    EXPECT_EQ(win->heading(), "From VYL.dat (being edited) to old.dat: 1 difference");
     EXPECT_EQ(win->ClipboardText(),
-              "From VYL.dat (being edited) to old.dat:\n"
+              "From VYL.dat (being edited) to old.dat: 1 difference\n"
               "General: Site Name \"\" -> \"SOUTH PUMP\"\n");
     EXPECT_EQ(chooser.requests.at(0).mode, FileRequest::Mode::Open);
     EXPECT_TRUE(prompter.shown.empty());
@@ -47,6 +48,28 @@ TEST_F(CompareWith, SaysSoWhenThereAreNoDifferences) {
     const auto win = run("same.dat");
     ASSERT_TRUE(win);
     EXPECT_EQ(win->Lines(), std::vector<std::string>{"There are no differences."});
+    EXPECT_EQ(win->heading(), "From VYL.dat (being edited) to same.dat: no differences");
+}
+
+// What the editors tell apart is listed; the same settings stored another way are counted
+// at the end, and bytes Write sets anyway are no difference at all.
+TEST_F(CompareWith, ComparesWhatTheEditorsAndTheUnitSee) {
+    ws.image.point(0).set(point::pointType, std::uint8_t{1});
+    ws.image.point(0).set(point::slot, std::uint8_t{1});
+    ConfigImage other = ws.image;
+    other.point(0).set(point::binHighReset, std::int16_t{0});  // Write sets it to 1
+    other.directory(2).bytes()[0] = 0;                         // empty either way
+    other.point(7).set(point::binHighReset, std::int16_t{0});  // an unused point
+    other.group(1).set(group::LongTimer, std::uint8_t{45});
+    store("other.dat", other);
+    const auto win = run("other.dat");
+    ASSERT_TRUE(win);
+    EXPECT_EQ(win->heading(), "From VYL.dat (being edited) to other.dat: 1 difference");
+    EXPECT_EQ(win->storedForms(), 2u);
+    EXPECT_EQ(win->Lines(),
+              (std::vector<std::string>{"Group 2: Long Timer 30 Min. -> 45 Min.",
+                                        "2 stored-form differences are not listed (the same "
+                                        "settings stored another way)."}));
 }
 
 TEST_F(CompareWith, RefusedOrCancelledFilesOpenNoWindow) {
@@ -75,6 +98,7 @@ TEST(VerifyWindow, HeadingAndLines) {
     Difference d{"Group 2", "Short Timer", "4 Min.", "9 Min.", false, BlockId::Group, 1};
     const auto win = VerifyWindow({d});
     EXPECT_EQ(win.caption(), "VERIFY");
+    EXPECT_EQ(win.heading(), "From this database (as written) to what the VYL holds: 1 difference");
     EXPECT_EQ(win.Lines(), std::vector<std::string>{"Group 2: Short Timer 4 Min. -> 9 Min."});
 }
 

@@ -82,7 +82,7 @@ TEST_F(DataFilesFixture, OpenRefusesWrongNamesAndSizesAndLeavesTheImage) {
         EXPECT_EQ(prompter.shown[0], fileErrorBox(std::string(c.message)));
         EXPECT_EQ(ws.image, before);
         EXPECT_EQ(ws.fileName, "VYL.dat");
-        EXPECT_EQ(ws.title, " Calvane VYL Programmer");
+        EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - VYL.dat");
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(DataFilesFixture, OpenReadsNormalisesAndNamesTheFile) {
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(ws.image, stored);
     EXPECT_EQ(ws.fileName, "/data/Site.DAT");
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer - /data/Site.DAT");
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - /data/Site.DAT");
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(chooser.requests[0].mode, FileRequest::Mode::Open);
     EXPECT_EQ(chooser.requests[0].filter, "Data files (*.dat)|*.dat|");
@@ -173,7 +173,7 @@ TEST_F(DataFilesFixture, SaveWritesTheImageAndClearsTheFlagOnlyOnSuccess) {
     EXPECT_EQ(files.files["VYL.dat"], bytesOf(ws.image));
     EXPECT_EQ(files.files["VYL.dat"][2048 + 4 * 80 + 62], 0x04);
     EXPECT_EQ(files.files["VYL.dat"][2048 + 4 * 80 + 63], 0x00);
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer");
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - VYL.dat");
 
     test::MarkUnsaved(ws);
     files.unwritable.insert("VYL.dat");
@@ -182,7 +182,29 @@ TEST_F(DataFilesFixture, SaveWritesTheImageAndClearsTheFlagOnlyOnSuccess) {
     EXPECT_FALSE(df.SaveDataFile());
     EXPECT_TRUE(ws.dataChanged());
     EXPECT_EQ(files.files["VYL.dat"], previous);
-    EXPECT_EQ(prompter.texts(), std::vector<std::string>{" CANNOT OPEN FILE "});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{
+                  " CANNOT OPEN FILE \n/home/tech/VYL.dat\nNo space left on device"});
+}
+
+// A file in a folder that takes no file fails at once, naming the file in full and the
+// system's reason, without first asking about its previous version: that question would only
+// lead to the same failure.
+TEST_F(DataFilesFixture, ASaveThatCannotBeWrittenSaysWhereAndWhyWithoutAskingFirst) {
+    chooser.answers = {"/media/ro/site.dat"};
+    ASSERT_TRUE(df.SaveDataFileAs());
+    const auto previous = files.files["/media/ro/site.dat"];
+    files.readOnly.insert("/media/ro/site.dat");
+    files.writes.clear();
+    ws.image.general().set(general::SiteName, "CHANGED");
+    test::MarkUnsaved(ws);
+    EXPECT_FALSE(df.SaveDataFile());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0],
+              fileErrorBox(" CANNOT OPEN FILE \n/media/ro/site.dat\nRead-only file system"));
+    EXPECT_TRUE(files.writes.empty());
+    EXPECT_EQ(files.files["/media/ro/site.dat"], previous);
+    EXPECT_TRUE(ws.dataChanged());
 }
 
 TEST_F(DataFilesFixture, SaveAsChecksTheNameAndRenamesOnSuccess) {
@@ -206,7 +228,7 @@ TEST_F(DataFilesFixture, SaveAsChecksTheNameAndRenamesOnSuccess) {
     chooser.answers = {"/home/site.dat"};
     EXPECT_TRUE(df.SaveDataFileAs());
     EXPECT_EQ(ws.fileName, "/home/site.dat");
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer - /home/site.dat");
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - /home/site.dat");
     EXPECT_FALSE(ws.dataChanged());
     EXPECT_EQ(chooser.requests.back().initialName, "VYL.dat");
 }
@@ -229,7 +251,7 @@ TEST_F(DataFilesFixture, StartupInAnEmptyFolderCreatesBothDefaults) {
     EXPECT_EQ(files.files["VYL.cfg"], std::vector<std::uint8_t>(16, 0));
     EXPECT_EQ(files.files["VYL.dat"], bytesOf(StartupDefaultImage()));
     EXPECT_EQ(ws.image, StartupDefaultImage());
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer");
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - VYL.dat");
     EXPECT_FALSE(ws.dataChanged());
     EXPECT_TRUE(prompter.shown.empty());  // the messages come later
 
@@ -253,7 +275,7 @@ TEST_F(DataFilesFixture, StartupReadsExistingFilesWithoutALengthCheck) {
     EXPECT_FALSE(flags.settingsDefault);
     EXPECT_FALSE(flags.dataDefault);
     EXPECT_EQ(ws.settings.portIndex(), 3u);
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer - VYL.dat");
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - VYL.dat");
     EXPECT_EQ(ws.image.point(0).get(point::disabled), 1);  // from the file
     EXPECT_EQ(ws.image.point(4).get(point::binMax), 0);    // beyond the short file
     EXPECT_EQ(ws.image.cardTypeOfSlot(15), 0x90);          // normalised
@@ -383,6 +405,31 @@ TEST_F(DiskFiles, FailedWriteLeavesThePreviousFileAndNoTemporary) {
     EXPECT_EQ(store.read("a.dat", 100000), first);
     EXPECT_FALSE(store.read("sub.dat", 10).has_value());
     EXPECT_FALSE(store.read("nothing.dat", 10).has_value());
+}
+
+// Why a name cannot take a file is known before anything is written, and messages name the
+// file in full.
+TEST_F(DiskFiles, SaysWhyANameCannotBeWrittenAndNamesFilesInFull) {
+    DiskFileStore store(dir.string());
+    ASSERT_TRUE(store.write("plain", std::vector<std::uint8_t>(3, 1)));
+    std::filesystem::create_directory(dir / "sub.dat");
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a.dat", ""},
+        {"sub.dat", "Is a directory"},
+        {"missing/b.dat", "No such file or directory"},
+        {"plain/c.dat", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(store.cannotWrite(c.name), c.reason);
+    }
+    EXPECT_EQ(store.fullName("a.dat"), (dir / "a.dat").string());
+    EXPECT_EQ(store.fullName("sub.dat/../a.dat"), (dir / "a.dat").string());
+    EXPECT_EQ(store.fullName("/etc/x.dat"), "/etc/x.dat");
 }
 
 TEST_F(DiskFiles, ReadStopsAtTheLimit) {

@@ -135,7 +135,9 @@ TEST_F(Versions, AWriteThatFailsAfterTheCopyLosesNeither) {
     ws.image = siteImage("SECOND");
     test::MarkUnsaved(ws);
     EXPECT_FALSE(df.SaveDataFile());
-    EXPECT_EQ(prompter.texts(), std::vector<std::string>{" CANNOT OPEN FILE "});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{
+                  " CANNOT OPEN FILE \n/home/tech/VYL.dat\nNo space left on device"});
     EXPECT_EQ(files.files["VYL.dat"], first);
     EXPECT_EQ(files.files["Bak/VYL-20261213-013000.dat"], first);
     EXPECT_TRUE(ws.dataChanged());
@@ -149,14 +151,75 @@ TEST_F(Versions, OpenPreviousVersionAsksAboutUnsavedChangesFirst) {
 
     test::MarkUnsaved(ws);
     prompter.answers = {Answer::Cancel};
-    EXPECT_FALSE(df.OpenPreviousVersion(kept[0].path));
+    EXPECT_FALSE(df.OpenPreviousVersion(kept[0]));
     EXPECT_EQ(ws.image.general().get(general::SiteName).substr(0, 6), "SECOND");
+    EXPECT_FALSE(ws.restoring);
 
     prompter.answers = {Answer::No};
-    EXPECT_TRUE(df.OpenPreviousVersion(kept[0].path));
+    EXPECT_TRUE(df.OpenPreviousVersion(kept[0]));
     EXPECT_EQ(ws.image.general().get(general::SiteName).substr(0, 5), "FIRST");
-    EXPECT_EQ(ws.fileName, "Bak/VYL-20261213-013000.dat");
     EXPECT_FALSE(ws.dataChanged());
+}
+
+// A previous version opens as a restore of its file: the title says which, Save puts it back
+// over the file after asking (keeping the file as a version), and never writes into Bak.
+TEST_F(Versions, SavingAPreviousVersionPutsItBackOverItsFile) {
+    files.files["/site/north.dat"] = bytesOf(siteImage("FIRST"));
+    ws.fileName = "/site/north.dat";
+    saveAs("SECOND");
+    const auto kept = ListPreviousVersions(files, "/site/north.dat");
+    ASSERT_EQ(kept.size(), 1u);
+
+    ASSERT_TRUE(df.OpenPreviousVersion(kept[0]));
+    EXPECT_EQ(ws.fileName, "/site/north.dat");
+    EXPECT_EQ(FrameTitle(ws),
+              " Calvane VYL Programmer - /site/north.dat (previous version of 2026-12-13 "
+              "01:30:00)");
+
+    // No: nothing is written and the restore stays as it was.
+    const auto writes = files.writes.size();
+    test::MarkUnsaved(ws);
+    prompter.answers = {Answer::No};
+    EXPECT_FALSE(df.SaveDataFile());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text,
+              "This is the version of north.dat kept at 2026-12-13 01:30:00. Save puts it back "
+              "as north.dat; the present north.dat is kept as a previous version. Continue?");
+    EXPECT_EQ(prompter.shown[0].buttons, Buttons::YesNo);
+    EXPECT_TRUE(prompter.shown[0].defaultNo);
+    EXPECT_EQ(files.writes.size(), writes);
+    EXPECT_TRUE(ws.dataChanged());
+    EXPECT_TRUE(ws.restoring);
+    EXPECT_TRUE(df.SaveDeclined());
+
+    prompter.answers = {Answer::Yes};
+    EXPECT_TRUE(df.SaveDataFile());
+    EXPECT_EQ(files.files["/site/north.dat"], bytesOf(siteImage("FIRST")));
+    EXPECT_EQ(files.files["/site/Bak/north-20261213-013000-2.dat"], bytesOf(siteImage("SECOND")));
+    EXPECT_FALSE(ws.restoring);
+    EXPECT_FALSE(ws.dataChanged());
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - /site/north.dat");
+    EXPECT_FALSE(df.SaveDeclined());
+    // The next Save is an ordinary one.
+    EXPECT_TRUE(df.SaveDataFile());
+    EXPECT_EQ(prompter.shown.size(), 2u);
+    for (const auto& [name, bytes] : files.files) {
+        EXPECT_EQ(name.find("Bak/Bak"), std::string::npos) << name;
+    }
+}
+
+TEST_F(Versions, SaveAsOfAPreviousVersionIsAnOrdinarySave) {
+    saveAs("FIRST");
+    saveAs("SECOND");
+    ASSERT_TRUE(df.OpenPreviousVersion(ListPreviousVersions(files, "VYL.dat").at(0)));
+    chooser.answers = {"/old/first.dat"};
+    EXPECT_TRUE(df.SaveDataFileAs());
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(files.files["/old/first.dat"], bytesOf(siteImage("FIRST")));
+    EXPECT_EQ(files.files["VYL.dat"], bytesOf(siteImage("SECOND")));
+    EXPECT_EQ(chooser.requests.at(0).initialName, "VYL.dat");
+    EXPECT_FALSE(ws.restoring);
+    EXPECT_EQ(FrameTitle(ws), " Calvane VYL Programmer - /old/first.dat");
 }
 
 // On disk: the copy and the new file appear whole, and nothing else is left behind.

@@ -251,13 +251,17 @@ TEST(CopyDirDialog, SelectionAndCopy) {
     put(2, "RV&");
     ws.StartHistory();
 
+    EXPECT_FALSE(dialog.CopyEnabled());
     EXPECT_FALSE(dialog.Copy());  // nothing selected
     dialog.SelectFrom(0);
+    EXPECT_FALSE(dialog.CopyEnabled());
     EXPECT_FALSE(dialog.ToEnabled(0));
     EXPECT_TRUE(dialog.ToEnabled(1));
     dialog.SelectTo(1);
+    EXPECT_TRUE(dialog.CopyEnabled());
     dialog.SelectFrom(1);  // takes the letter away from "To"
     EXPECT_FALSE(dialog.To().has_value());
+    EXPECT_FALSE(dialog.CopyEnabled());
     EXPECT_FALSE(dialog.Copy());
     EXPECT_TRUE(prompter.shown.empty());
 

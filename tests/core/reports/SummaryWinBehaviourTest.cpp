@@ -206,7 +206,13 @@ TEST(SummaryOffer, AsksFirstAndAgainAfterTheWindow) {
         vyl::test::ScriptedPrompter prompter;
         prompter.answers.assign(c.answers.begin(), c.answers.end());
         bool shown = false;
-        EXPECT_EQ(OfferSummaryBeforeWrite(prompter, [&] { shown = true; }), c.proceeds);
+        EXPECT_EQ(OfferSummaryBeforeWrite(prompter,
+                                          [&](SummaryMode report) {
+                                              // The question promises the warnings.
+                                              EXPECT_EQ(report, SummaryMode::Warnings);
+                                              shown = true;
+                                          }),
+                  c.proceeds);
         EXPECT_EQ(shown, c.shown);
         ASSERT_EQ(prompter.shown.size(), c.answers.size());
         EXPECT_EQ(prompter.shown[0], (Message{"Question", std::string(kCheckSummaryQuestion),

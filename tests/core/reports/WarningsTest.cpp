@@ -6,6 +6,7 @@
 
 #include "ReportFixtures.h"
 #include "directories/DigitCoding.h"
+#include "reports/StoredValues.h"
 #include "reports/SummaryWinBehaviour.h"
 
 namespace vyl::reports {
@@ -274,7 +275,10 @@ TEST(Warnings, EveryCheckAndText) {
         SCOPED_TRACE(c.what);
         ConfigImage image = CleanImage();
         c.change(image);
-        EXPECT_EQ(WarningLines(image), c.expected);
+        // Without the last section, the stored values, which has tests of its own.
+        auto lines = WarningLines(image);
+        lines.resize(lines.size() - StoredValueLines(image).size());
+        EXPECT_EQ(lines, c.expected);
     }
 }
 

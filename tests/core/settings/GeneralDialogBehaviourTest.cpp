@@ -180,12 +180,14 @@ TEST_F(GeneralDialogTest, RadioWarmupStoredInSteps) {
         std::uint8_t stored;
         const char* shownAgain;
     };
+    // A value between steps is stored as the step below, and OK says so.
     const Case cases[] = {
         {"6375", "", 255, "6375"},
         {"130", "", 5, "125"},
         {"25", "", 1, "25"},
         {"49", "", 1, "25"},
         {"0000250", "", 10, "250"},
+        {"260", "", 10, "250"},
         {"6376", G::kWarmupTooLarge, 0, ""},
         {"24", G::kWarmupTooSmall, 0, ""},
         {"", G::kWarmupTooSmall, 0, ""},
@@ -204,6 +206,18 @@ TEST_F(GeneralDialogTest, RadioWarmupStoredInSteps) {
             EXPECT_EQ(outcome, EditorOutcome::Close());
             EXPECT_EQ(fresh.image.general().get(general::RadioWarmup), c.stored);
             EXPECT_EQ(G(fresh, p).radioWarmup, c.shownAgain);
+            const std::uint32_t typed = static_cast<std::uint32_t>(std::stoul(c.typed));
+            if (typed % 25 == 0) {
+                EXPECT_TRUE(p.shown.empty());
+            } else {
+                EXPECT_EQ(p.shown,
+                          (std::vector<Message>{{"Warning",
+                                                 "Radio Warmup Time is kept in 25 msec "
+                                                 "steps: " +
+                                                     std::string(c.typed) + " msec is stored as " +
+                                                     c.shownAgain + " msec.",
+                                                 Icon::Exclamation, Buttons::Ok}}));
+            }
         } else {
             EXPECT_EQ(outcome, EditorOutcome::StayOpen(G::RadioWarmup));
             EXPECT_EQ(p.texts(), std::vector<std::string>{std::string(c.error)});
@@ -338,6 +352,60 @@ TEST_F(GeneralDialogTest, TapPasswordAndSiteNameLengths) {
     }
 }
 
+// A view that had to cut typed or pasted text to the name's 16 characters has OK say so, in
+// the field's own words; Cancel stores nothing and says nothing of it.
+TEST_F(GeneralDialogTest, ASiteNameCutByTheFieldIsToldOnOk) {
+    const Message truncated{"Warning", std::string(G::kSiteNameTruncated), Icon::Exclamation,
+                            Buttons::Ok};
+    {
+        G dialog(ws, prompter);
+        dialog.siteName = "NORTH PUMP STATI";
+        dialog.siteNameCut = true;
+        ASSERT_EQ(dialog.Ok(), EditorOutcome::Close());
+        EXPECT_EQ(prompter.shown, std::vector<Message>{truncated});
+        EXPECT_EQ(stored().get(general::SiteName), "NORTH PUMP STATI");
+    }
+    prompter.shown.clear();
+    {
+        G dialog(ws, prompter);
+        dialog.siteNameCut = true;
+        EXPECT_EQ(dialog.Cancel(), EditorOutcome::Close());
+        EXPECT_TRUE(prompter.shown.empty());
+    }
+}
+
+// An empty TAP password is stored as typed, but loading puts "RK7" in its place: OK asks,
+// naming what it becomes; No keeps the dialog open on the field.
+TEST_F(GeneralDialogTest, ATapPasswordThatLoadingReplacesIsAskedAbout) {
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "yes" : "no");
+        Workspace fresh = ws;
+        test::ScriptedPrompter p;
+        p.answers = {answer};
+        G dialog(fresh, p);
+        ASSERT_EQ(dialog.tapPassword, "RK7");
+        dialog.tapPassword = "";
+        const auto outcome = dialog.Ok();
+        ASSERT_EQ(p.shown.size(), 1u);
+        EXPECT_EQ(p.shown[0],
+                  (Message{"Warning",
+                           "When the database is loaded again, TAP Password (empty) becomes RK7 "
+                           "- Continue?",
+                           Icon::Exclamation, Buttons::YesNo}));
+        if (answer == Answer::No) {
+            EXPECT_EQ(outcome, EditorOutcome::StayOpen(G::TapPassword));
+            EXPECT_EQ(fresh.image, ws.image);
+        } else {
+            EXPECT_EQ(outcome, EditorOutcome::Close());
+            EXPECT_EQ(fresh.image.general().get(general::TapPassword), "");
+        }
+    }
+    // A block that already held it (read from a unit) is not asked about again.
+    ws.image.general().set(general::TapPassword, "");
+    G unchanged(ws, prompter);
+    EXPECT_EQ(unchanged.Ok(), EditorOutcome::Close());
+}
+
 // Every check failing at once: each OK shows the next message in the fixed order once the
 // field before it is put right.
 TEST_F(GeneralDialogTest, ChecksRunInOrder) {
@@ -436,10 +504,12 @@ TEST_F(GeneralDialogTest, DataChangedOnlyWhenAByteDiffers) {
     }
     {
         G dialog(ws, prompter);
-        dialog.radioWarmup = "140";  // 5 steps, as stored
+        dialog.radioWarmup = "140";  // 5 steps, as stored (OK says so)
         dialog.tempAckTime = "060";
         EXPECT_EQ(dialog.Ok(), EditorOutcome::Close());
         EXPECT_FALSE(ws.dataChanged());
+        EXPECT_EQ(prompter.texts(), std::vector<std::string>{G::WarmupNotAStep(140)});
+        prompter.shown.clear();
     }
     {
         G dialog(ws, prompter);

@@ -191,8 +191,19 @@ TEST_F(GroupDialogTest, CyclesAndTimers) {
         dialog.shortCycles = c.cycles;
         dialog.shortTimer = c.shortTimer;
         dialog.longTimer = c.longTimer;
+        // Zeros are what loading replaces: asked about, and stored on Yes.
+        const bool zeros = c.error.empty() && c.stored[0] == 0;
+        if (zeros) {
+            p.answers = {Answer::Yes};
+        }
         auto outcome = dialog.Ok();
         auto rec = fresh.image.group(2);
+        if (zeros) {
+            EXPECT_EQ(p.texts(), std::vector<std::string>{
+                                     "When the database is loaded again, Short Timer 0 becomes "
+                                     "4, Short Cycles 0 becomes 5, Long Timer 0 becomes 30 - "
+                                     "Continue?"});
+        }
         if (c.error.empty()) {
             EXPECT_EQ(outcome, EditorOutcome::Close());
             EXPECT_EQ(rec.get(group::ShortCycles), c.stored[0]);
@@ -204,6 +215,49 @@ TEST_F(GroupDialogTest, CyclesAndTimers) {
             EXPECT_EQ(fresh.image, ws.image);
         }
     }
+}
+
+// A value that loading replaces is named with what it becomes; No keeps the dialog open on
+// the first such field, with nothing stored.
+TEST_F(GroupDialogTest, ATimerThatLoadingReplacesIsAskedAbout) {
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "yes" : "no");
+        Workspace fresh = ws;
+        test::ScriptedPrompter p;
+        p.answers = {answer};
+        Gr dialog(fresh, p, 1);
+        dialog.longTimer = "0";
+        const auto outcome = dialog.Ok();
+        ASSERT_EQ(p.shown.size(), 1u);
+        EXPECT_EQ(p.shown[0], (Message{"Warning",
+                                       "When the database is loaded again, Long Timer 0 becomes "
+                                       "30 - Continue?",
+                                       Icon::Exclamation, Buttons::YesNo}));
+        if (answer == Answer::No) {
+            EXPECT_EQ(outcome, EditorOutcome::StayOpen(Gr::LongTimer));
+            EXPECT_EQ(fresh.image, ws.image);
+            EXPECT_FALSE(fresh.dataChanged());
+        } else {
+            EXPECT_EQ(outcome, EditorOutcome::Close());
+            EXPECT_EQ(fresh.image.group(1).get(group::LongTimer), 0);
+            // And loading does make it 30.
+            ConfigImage loaded = fresh.image;
+            NormaliseImage(loaded);
+            EXPECT_EQ(loaded.group(1).get(group::LongTimer), 30);
+        }
+    }
+}
+
+TEST_F(GroupDialogTest, ANameCutByTheFieldIsToldOnOkOnly) {
+    Gr cancelled(ws, prompter, 0);
+    cancelled.groupNameCut = true;
+    EXPECT_EQ(cancelled.Cancel(), EditorOutcome::Close());
+    EXPECT_TRUE(prompter.shown.empty());
+    Gr dialog(ws, prompter, 0);
+    dialog.groupName = "SIXTEEN CHARS OK";
+    dialog.groupNameCut = true;
+    ASSERT_EQ(dialog.Ok(), EditorOutcome::Close());
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{std::string(Gr::kGroupNameTruncated)});
 }
 
 TEST_F(GroupDialogTest, GroupNameTruncatedWithAWarning) {

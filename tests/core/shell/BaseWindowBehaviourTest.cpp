@@ -44,6 +44,37 @@ TEST_F(Shell, StartupWithBothFilesShowsNothingLater) {
     EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
 }
 
+// From the first run on, whatever the user does, the title names the file Save writes.
+TEST_F(Shell, TheTitleAlwaysNamesTheFileBeingEdited) {
+    shell.SetUp();  // first run: both files are created
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
+    test::MarkUnsaved(ws);
+    ASSERT_TRUE(shell.files().SaveDataFile());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
+
+    chooser.answers = {"/sites/north.dat"};
+    ASSERT_TRUE(shell.files().SaveDataFileAs());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - /sites/north.dat");
+
+    prompter.answers = {Answer::Yes};
+    ASSERT_TRUE(shell.NewDatabase());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - /sites/north.dat");
+
+    chooser.answers = {"VYL.dat"};
+    ASSERT_TRUE(shell.files().OpenDataFile());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
+
+    // A previous version, and New Database over it: Save then writes the new content.
+    const auto kept = ListPreviousVersions(files, "VYL.dat");
+    ASSERT_FALSE(kept.empty());
+    ASSERT_TRUE(shell.files().OpenPreviousVersion(kept[0]));
+    EXPECT_EQ(shell.Title(),
+              " Calvane VYL Programmer - VYL.dat (previous version of " + kept[0].when + ")");
+    prompter.answers = {Answer::Yes};
+    ASSERT_TRUE(shell.NewDatabase());
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
+}
+
 TEST_F(Shell, CommandEnablingFollowsTheFlags) {
     auto& f = shell.Flags();
     // As the points window leaves them while it is open.
@@ -128,10 +159,25 @@ TEST_F(Shell, ClosingQuery) {
     }
 }
 
+// Exit with changes to a file that cannot be written: one question, then the failure in
+// words, and the program stays.
+TEST_F(Shell, ClosingOnAFileThatCannotBeWrittenAsksOnce) {
+    files.files["VYL.dat"] = std::vector<std::uint8_t>(23424, 0);
+    files.readOnly.insert("VYL.dat");
+    test::MarkUnsaved(ws);
+    prompter.answers = {Answer::Yes};
+    EXPECT_FALSE(shell.CanClose());
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{
+                  "Do you want to save changed data before closing application?",
+                  " CANNOT OPEN FILE \n/home/tech/VYL.dat\nRead-only file system"}));
+    EXPECT_TRUE(ws.dataChanged());
+}
+
 TEST_F(Shell, NewDatabaseAsksAndKeepsFlagAndTitle) {
     ws.image.general().set(general::SiteName, "EDITED");
     test::MarkUnsaved(ws);
-    ws.title = " Calvane VYL Programmer - /x/site.dat";
+    ws.fileName = "/x/site.dat";
     const auto before = ws.image;
 
     prompter.answers = {Answer::No};
@@ -147,7 +193,7 @@ TEST_F(Shell, NewDatabaseAsksAndKeepsFlagAndTitle) {
     ClearImage(fresh);
     EXPECT_EQ(ws.image, fresh);
     EXPECT_TRUE(ws.dataChanged());
-    EXPECT_EQ(ws.title, " Calvane VYL Programmer - /x/site.dat");
+    EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - /x/site.dat");
     EXPECT_EQ(prompter.shown.size(), 2u);  // no save query first
 }
 

@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include "Fakes.h"
@@ -12,6 +14,7 @@
 #include "comms/NetworkSerialPort.h"
 #include "comms/PgmDialog.h"
 #include "comms/ProgressDialogs.h"
+#include "database/CreateData.h"
 #include "sim/VirtualLink.h"
 
 namespace vyl::qt {
@@ -108,6 +111,30 @@ TEST_F(Program, WritesAndReadsOnTheWorker) {
     QTRY_VERIFY(dialog.progressDialog() == nullptr);
 }
 
+// A read is a load: the main window's status bar says when the unit holds values no editor
+// stores, and what Save writes afterwards is the unit's database, not a version put back.
+TEST_F(Program, AReadSaysWhenTheUnitHoldsValuesNoEditorStores) {
+    CreateData create(ws.image);
+    ws.restoring = KeptVersion{"Bak/VYL-20261213-013000.dat", "2026-12-13 01:30:00"};
+    unit.database = ws.image;
+    unit.database.general().set(general::SecurityLevel, 183);
+    QMainWindow frame;
+    PgmDialog* dialog = new PgmDialog(
+        {ws, prompter, chooser, files,
+         [&](Clock&) { return std::make_unique<sim::VirtualLink>(unit, clock); }, &clock},
+        &frame);
+    dialog->show();
+    QSignalSpy finished(dialog, &PgmDialog::operationFinished);
+    QTest::mouseClick(button(dialog, "&Read from VYL"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+    QTRY_COMPARE(frame.statusBar()->currentMessage(),
+                 QString("1 stored value is outside what the editors allow - see the Warnings "
+                         "summary."));
+    EXPECT_FALSE(ws.restoring);
+    delete dialog;
+}
+
 TEST(ProgressDialogs, TitlesAndLines) {
     struct Case {
         std::unique_ptr<TransferProgress> dialog;
@@ -147,12 +174,66 @@ TEST_F(Program, PortErrorIsShownFromTheWorker) {
                       },
                       &clock});
     QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    prompter.answers = {Answer::Yes};  // erase the voices
     QTest::mouseClick(button(&dialog, "Clear Voices"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_FALSE(finished.takeFirst().at(0).toBool());
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, "Error opening COM port");
-    EXPECT_EQ(prompter.shown[0].title, "");
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, "Error opening COM port");
+    EXPECT_EQ(prompter.shown[1].title, "");
+}
+
+// No to going on after the summary, or to erasing the voices, leaves the dialog open and
+// usable, its line saying that nothing was started.
+TEST_F(Program, NoToAQuestionStartsNothingAndKeepsTheDialog) {
+    sim::VirtualLink* line = nullptr;
+    int summaries = 0;
+    PgmServices services{ws,
+                         prompter,
+                         chooser,
+                         files,
+                         [&](Clock&) {
+                             auto l = std::make_unique<sim::VirtualLink>(unit, clock);
+                             line = l.get();
+                             return l;
+                         },
+                         &clock};
+    services.showSummary = [&](QWidget*, reports::SummaryMode) { ++summaries; };
+    PgmDialog dialog(std::move(services));
+    dialog.show();
+    QSignalSpy finished(&dialog, &PgmDialog::operationFinished);
+    prompter.answers = {Answer::No};
+    QTest::mouseClick(button(&dialog, "&Write to VYL"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    QTRY_COMPARE(dialog.statusText(), QString("Database transferred to the VYL"));
+    const ConfigImage written = unit.database;
+    const std::size_t sent = line->writes.size();
+
+    ws.image.general().set(general::SiteName, "NOT SENT");
+    auto* write = button(&dialog, "&Write to VYL");
+    write->setFocus();
+    prompter.answers = {Answer::Yes, Answer::No};  // look at the summary, then do not go on
+    QTest::keyClick(write, Qt::Key_Return);
+    EXPECT_EQ(summaries, 1);
+    EXPECT_EQ(prompter.shown.back().text, "Do you want to continue with programming?");
+    EXPECT_EQ(dialog.statusText(), "Write to VYL was not started.");
+    EXPECT_FALSE(dialog.busy());
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(dialog.focusWidget(), write);
+    EXPECT_EQ(unit.database, written);
+
+    prompter.answers = {Answer::No};
+    QTest::mouseClick(button(&dialog, "Clear Voices"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.takeLast().at(0).toBool());
+    EXPECT_EQ(prompter.shown.back().text,
+              "All voice messages in the VYL will be erased - Continue?");
+    EXPECT_TRUE(prompter.shown.back().defaultNo);
+    QTRY_COMPARE(dialog.statusText(), QString("Clear Voices was not started."));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(line->writes.size(), sent);
 }
 
 TEST_F(Program, CancelEndsAReadQuicklyAndKeepsTheImage) {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +46,46 @@ TEST(DiffWin, ShowsTheLinesAndCopiesThem) {
     QSignalSpy closed(&win, &QDialog::rejected);
     QTest::keyClick(&win, Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 1);
+}
+
+// The count heads the window; the keyboard scrolls a long list; lines of 120 characters fit
+// where the screen has room for them.
+TEST(DiffWin, CountKeysAndRoom) {
+    std::vector<compare::Difference> diffs;
+    for (int i = 0; i < 200; ++i) {
+        diffs.push_back({"Point " + std::to_string(i + 1), "Name", "\"\"", std::string(90, 'X'),
+                         false, BlockId::Point, static_cast<std::size_t>(i)});
+    }
+    DiffWin win(
+        compare::DiffWinBehaviour("COMPARE", "From a.dat (being edited) to b.dat:", diffs, 3));
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    auto* heading = win.findChild<QLabel*>("heading");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), "From a.dat (being edited) to b.dat: 200 differences");
+    EXPECT_TRUE(win.list()->toPlainText().endsWith(
+        "3 stored-form differences are not listed (the same settings stored another way).\n"));
+
+    const QFontMetrics fm(win.list()->font());
+    const int room = win.screen()->availableGeometry().width();
+    const int text = win.list()->viewport()->width() -
+                     2 * static_cast<int>(win.list()->document()->documentMargin());
+    if (win.width() < room) {
+        EXPECT_GE(text, fm.horizontalAdvance(QString(DiffWin::kColumns, 'M')));
+    } else {
+        EXPECT_EQ(win.width(), room);
+    }
+
+    QScrollBar* bar = win.list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(win.list(), Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0);
+    QTest::keyClick(win.list(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(win.list(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(win.list()->isReadOnly());
 }
 
 TEST(DiffWin, SaysWhenThereAreNone) {

@@ -132,8 +132,13 @@ TEST(CopyDirDialogView, GroupsExcludeEachOtherAndCopyAsks) {
         EXPECT_FALSE(dialog.fromButton(d)->isChecked());
         EXPECT_FALSE(dialog.toButton(d)->isChecked());
     }
+    // Copy is greyed until both a source and a target are chosen.
+    auto* copy = dialog.findChild<QPushButton*>("copy");
+    EXPECT_FALSE(copy->isEnabled());
     QTest::mouseClick(dialog.fromButton(1), Qt::LeftButton);
+    EXPECT_FALSE(copy->isEnabled());
     QTest::mouseClick(dialog.toButton(0), Qt::LeftButton);
+    EXPECT_TRUE(copy->isEnabled());
     EXPECT_FALSE(dialog.fromButton(0)->isEnabled());  // taken by "To"
     QTest::mouseClick(dialog.toButton(1), Qt::LeftButton);
     EXPECT_FALSE(dialog.toButton(1)->isChecked());  // taken by "From"
@@ -189,7 +194,7 @@ TEST_F(DirWinView, ListsKeysAndSaves) {
     EXPECT_EQ(win.behaviour().CurrentLine(), 1u);
 
     // A click below the end line selects the end line.
-    const QRect last = win.listing()->rowRect(15);
+    const QRect last = win.listing()->lineRect(15);
     QTest::mouseClick(win.listing(), Qt::LeftButton, {}, last.center());
     EXPECT_EQ(win.behaviour().CurrentLine(), 2u);
 
@@ -204,7 +209,7 @@ TEST_F(DirWinView, ListsKeysAndSaves) {
     });
     QTest::keyClick(win.listing(), Qt::Key_Return);
     EXPECT_EQ(edited, std::vector<std::size_t>{2});
-    QTest::mouseClick(win.listing(), Qt::LeftButton, {}, win.listing()->rowRect(1).center());
+    QTest::mouseClick(win.listing(), Qt::LeftButton, {}, win.listing()->lineRect(1).center());
     QTest::keyClick(win.listing(), Qt::Key_Delete);
     EXPECT_EQ(win.behaviour().Rows().size(), 3u);
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "directories/DirDialog.h"
 #include "directories/DirWin.h"
 #include "platform/QtPrompter.h"
+#include "settings/GeneralDialog.h"
 #include "shell/BaseWindow.h"
 #include "shell/MainFrame.h"
 
@@ -169,6 +172,55 @@ TEST_F(KeyboardOnly, InsertLineKeepsTheListing) {
     EXPECT_EQ(shown, (std::vector<std::string>{"  1  ", "  2   [RADIO] [DTMF]1",
                                                "  3   [RADIO] [DTMF]2", "  4  "}));
     EXPECT_EQ(win->behaviour().Rows().size(), 3u);
+}
+
+// The directory window's Insert inserts a line and nothing more: a field typed into later is
+// not in overtype. Insert in a field puts that field in overtype until it loses the focus.
+TEST_F(KeyboardOnly, InsertLineDoesNotSwitchFieldsToOvertype) {
+    auto* ovr = frame->statusBar()->findChild<QLabel*>("overtype");
+    ASSERT_NE(ovr, nullptr);
+    frame->commandAction(cmd::DirectoryA)->trigger();
+    auto* win = qobject_cast<DirWin*>(frame->baseWindow()->subWindowList()[0]->widget());
+    ASSERT_NE(win, nullptr);
+    int edits = 0;
+    win->setLineEditorRunner([&](std::size_t, std::size_t, const LineEditBuffer& b) {
+        ++edits;
+        return b;
+    });
+    ASSERT_TRUE(activate(frame.get()));
+    win->listing()->setFocus();
+    key(Qt::Key_Insert);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(ovr->text(), "");
+    win->close();
+
+    ws.image.general().set(general::SiteName, "SOUTH");
+    GeneralDialog general(ws, prompter, frame.get());
+    general.open();
+    ASSERT_TRUE(activate(&general));
+    auto* site = general.findChild<QLineEdit*>("siteName");
+    auto* code = general.findChild<QLineEdit*>("accessCode");
+    site->setFocus();
+    site->setCursorPosition(0);
+    type("NORTH");
+    EXPECT_EQ(site->text(), "NORTHSOUTH");
+
+    site->setCursorPosition(0);
+    key(Qt::Key_Insert);
+    EXPECT_EQ(ovr->text(), "OVR");
+    type("WEST");
+    EXPECT_EQ(site->text(), "WESTHSOUTH");
+    code->setFocus();
+    EXPECT_EQ(ovr->text(), "");
+    code->setText("12");
+    code->setCursorPosition(0);
+    type("3");
+    EXPECT_EQ(code->text(), "312");
+    site->setFocus();
+    site->setCursorPosition(0);
+    type("X");
+    EXPECT_EQ(site->text(), "XWESTHSOUTH");
+    general.done(QDialog::Rejected);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(HardwareViews, PickACardOpenItsWindowEditAPortAndSave) {
     // A click on a header line selects nothing.
     QTest::mouseClick(win->listing(), Qt::LeftButton, {}, QPoint(5, 2));
     EXPECT_EQ(win->behaviour()->Selected(), 1u);
-    QTest::mouseClick(win->listing(), Qt::LeftButton, {}, win->listing()->portRect(7).center());
+    QTest::mouseClick(win->listing(), Qt::LeftButton, {}, win->listing()->itemRect(7).center());
     EXPECT_EQ(win->behaviour()->Selected(), 7u);
 
     win->menuBar()->actions()[0]->trigger();  // Exit and Save

@@ -80,7 +80,7 @@ TEST_F(PointsView, ShowsThirtyLinesAndMovesWithTheKeysAndTheScrollBar) {
     EXPECT_EQ(win.scrollBar()->maximum(), 212);
     // The last line's point is under the bottom row.
     const QPoint bottom(5, 29 * win.listing()->lineHeight() + 2);
-    EXPECT_EQ(win.listing()->pointAt(bottom), 239);
+    EXPECT_EQ(win.listing()->itemAt(bottom), 239);
     QTest::mouseClick(win.listing(), Qt::LeftButton, {}, bottom);
     EXPECT_EQ(win.behaviour().Selected(), 239u);
 }

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -345,6 +346,15 @@ TEST(SummaryCommand, FileSummaryReplacesTheOpenWindow) {
     EXPECT_EQ(frame.findChildren<PrintoutWin*>().size(), 1);
 }
 
+QPushButton* writeButton(const PgmDialog& dialog) {
+    for (auto* b : dialog.findChildren<QPushButton*>()) {
+        if (b->text() == "&Write to VYL") {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
 TEST(WriteOffer, ShowsTheSummaryThenAsksToContinue) {
     Workspace ws;
     test::ScriptedPrompter prompter;
@@ -352,15 +362,13 @@ TEST(WriteOffer, ShowsTheSummaryThenAsksToContinue) {
     test::MemoryFileStore files;
     int summaries = 0;
     PgmServices services{ws, prompter, chooser, files};
-    services.showSummary = [&](QWidget*) { ++summaries; };
+    services.showSummary = [&](QWidget*, reports::SummaryMode report) {
+        EXPECT_EQ(report, reports::SummaryMode::Warnings);
+        ++summaries;
+    };
     PgmDialog dialog(services);
     dialog.show();
-    QPushButton* write = nullptr;
-    for (auto* b : dialog.findChildren<QPushButton*>()) {
-        if (b->text() == "&Write to VYL") {
-            write = b;
-        }
-    }
+    QPushButton* write = writeButton(dialog);
     ASSERT_NE(write, nullptr);
     prompter.answers = {Answer::Yes, Answer::No};
     QTest::mouseClick(write, Qt::LeftButton);
@@ -370,8 +378,48 @@ TEST(WriteOffer, ShowsTheSummaryThenAsksToContinue) {
               "Do you want to check the Summary for warnings before programming?");
     EXPECT_EQ(prompter.shown[1].text, "Do you want to continue with programming?");
     EXPECT_FALSE(dialog.busy());
-    // No to continuing closes the Program dialog without programming.
-    EXPECT_TRUE(waitFor([&] { return !dialog.isVisible(); }));
+    // No to continuing programs nothing and leaves the Program dialog open, saying so.
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.statusText(), QString("Write to VYL was not started."));
+}
+
+// The offer promises the warnings: the window it opens shows them, not the General page.
+TEST(WriteOffer, TheSummaryItOpensShowsTheWarnings) {
+    Workspace ws;
+    CreateData create(ws.image);
+    test::ScriptedPrompter prompter;
+    test::ScriptedChooser chooser;
+    test::MemoryFileStore files;
+    PgmDialog dialog({ws, prompter, chooser, files});
+    dialog.show();
+    QPushButton* write = writeButton(dialog);
+    ASSERT_NE(write, nullptr);
+    std::vector<std::string> lines;
+    reports::SummaryMode mode = reports::SummaryMode::General;
+    // Closes the window once it has painted its page (or after two seconds, so the test
+    // cannot hang on it).
+    int ticks = 0;
+    auto* poll = new QTimer(&dialog);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        auto* win = qobject_cast<PrintoutWin*>(QApplication::activeModalWidget());
+        if (win == nullptr || !win->isVisible()) {
+            return;
+        }
+        if (win->view()->shownLines().empty() && ++ticks < 200) {
+            return;
+        }
+        poll->stop();
+        mode = win->behaviour().mode();
+        lines = win->view()->shownLines();
+        win->close();
+    });
+    poll->start(10);
+    prompter.answers = {Answer::Yes, Answer::No};
+    QTest::mouseClick(write, Qt::LeftButton);
+    EXPECT_EQ(mode, reports::SummaryMode::Warnings);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NE(lines[2].find("Warnings - Page 1"), std::string::npos) << lines[2];
+    EXPECT_EQ(prompter.shown.size(), 2u);
 }
 
 }  // namespace

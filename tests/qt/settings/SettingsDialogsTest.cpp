@@ -66,7 +66,6 @@ TEST_F(SettingsDialogs, GeneralShowsTheStoredSettingsAndOkWritesThemBack) {
     dialog.open();
     EXPECT_EQ(dialog.windowTitle(), "GENERAL");
     EXPECT_EQ(text(&dialog, "siteName"), "NORTH PUMP");
-    EXPECT_EQ(child<QLineEdit>(&dialog, "siteName")->maxLength(), 16);
     EXPECT_EQ(text(&dialog, "tempAckTime"), "60");
     EXPECT_EQ(child<QLineEdit>(&dialog, "tempAckTime")->maxLength(), 7);
     EXPECT_EQ(text(&dialog, "accessCode"), "0A");
@@ -360,6 +359,83 @@ TEST_F(SettingsDialogs, GroupShowsTheStoredGroupAndOkWritesItBack) {
     EXPECT_EQ(rec.get(group::GroupEnabled), 1);
     EXPECT_EQ(rec.get(group::ShiftDirectory)[3], 5);
     EXPECT_EQ(rec.get(group::ShiftDirectory)[1], 4);
+}
+
+// The name fields hold 16 characters: more typed or pasted is cut there and then, and OK
+// says so in the field's own words. Each fixed-length field is wide enough to show all of
+// its characters, the warm-up says its steps in its tip, and OK tells of a value between
+// steps and of a timer that loading replaces.
+TEST_F(SettingsDialogs, FieldsSayWhatTheyHoldAndOkTellsOfValuesStoredOtherwise) {
+    GeneralDialog general(ws, prompter);
+    general.show();
+    ASSERT_TRUE(test::activate(&general));
+    auto* site = child<QLineEdit>(&general, "siteName");
+    const QString sixteen(16, QChar('W'));
+    const QFontMetrics fm(site->font());
+    EXPECT_GT(site->width(), fm.horizontalAdvance(sixteen));
+    site->setFocus();
+    site->setText(sixteen);
+    site->setCursorPosition(16);
+    // All sixteen in view: the text has not scrolled out at the left.
+    const QRect cursor = site->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_GE(cursor.right(), fm.horizontalAdvance(sixteen));
+    EXPECT_LE(cursor.right(), site->width());
+    struct Edit {
+        const char* name;
+        int length;
+    };
+    for (const Edit& e : {Edit{"accessCode", 7}, Edit{"tapPassword", 11}}) {
+        EXPECT_GE(child<QLineEdit>(&general, e.name)->width(),
+                  fm.horizontalAdvance(QString(e.length, QChar('W'))))
+            << e.name;
+    }
+    EXPECT_EQ(child<QLineEdit>(&general, "radioWarmup")->toolTip().toStdString(),
+              GeneralDialogBehaviour::kWarmupStepsTip);
+
+    type(&general, "siteName", "SOUTH PUMP STATION 3");
+    EXPECT_EQ(site->text(), "SOUTH PUMP STATI");
+    site->setCursorPosition(5);
+    QTest::keyClicks(site, "X");  // a full field takes no more
+    EXPECT_EQ(site->text(), "SOUTH PUMP STATI");
+    type(&general, "radioWarmup", "260");
+    click(&general, "ok");
+    EXPECT_FALSE(general.isVisible());
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{std::string(GeneralDialogBehaviour::kSiteNameTruncated),
+                                        GeneralDialogBehaviour::WarmupNotAStep(260)}));
+    EXPECT_EQ(ws.image.general().get(general::SiteName), "SOUTH PUMP STATI");
+    EXPECT_EQ(ws.image.general().get(general::RadioWarmup), 10);
+
+    // Pasted text is cut the same way.
+    prompter.shown.clear();
+    GroupDialog group(ws, prompter, 0);
+    group.show();
+    ASSERT_TRUE(test::activate(&group));
+    auto* name = child<QLineEdit>(&group, "groupName");
+    name->setFocus();
+    name->clear();
+    name->insert("NORTH BOILER HOUSE ROOM 2");
+    EXPECT_EQ(name->text(), "NORTH BOILER HOU");
+    type(&group, "longTimer", "0");
+    prompter.answers = {Answer::No};
+    click(&group, "ok");
+    // Told of the cut name, asked about the timer: No keeps the dialog on the field.
+    EXPECT_TRUE(group.isVisible());
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{
+                  std::string(GroupDialogBehaviour::kGroupNameTruncated),
+                  "When the database is loaded again, Long Timer 0 becomes 30 - Continue?"}));
+    EXPECT_EQ(group.focusWidget(), child<QLineEdit>(&group, "longTimer"));
+    EXPECT_EQ(child<QLineEdit>(&group, "longTimer")->selectedText(), "0");
+    EXPECT_EQ(ws.image.group(0).get(group::LongTimer), 30);
+    // The name was told of once; Yes now stores the timer as typed.
+    prompter.shown.clear();
+    prompter.answers = {Answer::Yes};
+    click(&group, "ok");
+    EXPECT_FALSE(group.isVisible());
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(ws.image.group(0).get(group::LongTimer), 0);
+    EXPECT_EQ(ws.image.group(0).get(group::GroupName), "NORTH BOILER HOU");
 }
 
 TEST_F(SettingsDialogs, FrameCommandsOpenTheEditors) {

@@ -39,7 +39,7 @@ TEST_F(Frame, StartupInAnEmptyFolderReportsBothDefaultsOnceSettingsFirst) {
     open(false);
     EXPECT_EQ(files.files["VYL.cfg"], std::vector<std::uint8_t>(16, 0));
     EXPECT_EQ(files.files["VYL.dat"].size(), 23424u);
-    EXPECT_EQ(title(), " Calvane VYL Programmer");
+    EXPECT_EQ(title(), " Calvane VYL Programmer - VYL.dat");
     QApplication::processEvents();
     EXPECT_TRUE(prompter.shown.empty());  // not before the second has passed
     clock.now = 1001;
@@ -135,8 +135,10 @@ TEST_F(Frame, AChosenItemsHintGoesWhenItsCommandRuns) {
     EXPECT_EQ(frame->statusBar()->currentMessage(), "");
 }
 
-TEST_F(Frame, TitleFollowsOpenAndSaveAs) {
+TEST_F(Frame, TitleNamesTheFileAfterEveryFileCommand) {
     open();
+    frame->commandAction(cmd::Save)->trigger();
+    EXPECT_EQ(title(), " Calvane VYL Programmer - VYL.dat");
     ConfigImage image;
     CreateData create(image);
     files.files["/sites/north.dat"].assign(image.fileBytes().begin(), image.fileBytes().end());
@@ -149,6 +151,50 @@ TEST_F(Frame, TitleFollowsOpenAndSaveAs) {
     prompter.answers = {Answer::Yes};
     frame->commandAction(cmd::NewDatabase)->trigger();
     EXPECT_EQ(title(), " Calvane VYL Programmer - /sites/south.dat");
+
+    frame->commandAction(cmd::Save)->trigger();  // keeps the first south.dat as a version
+    const auto kept = ListPreviousVersions(files, "/sites/south.dat");
+    ASSERT_EQ(kept.size(), 1u);
+    test::onNextModal<QDialog>([](QDialog* d) { d->accept(); });
+    frame->commandAction(cmd::OpenPreviousVersion)->trigger();
+    EXPECT_EQ(
+        title().toStdString(),
+        " Calvane VYL Programmer - /sites/south.dat (previous version of " + kept[0].when + ")");
+
+    // Save asks first; No says so and leaves the restore as it was, Yes puts it back.
+    prompter.answers = {Answer::No};
+    frame->commandAction(cmd::Save)->trigger();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Save cancelled - the file was not changed.");
+    EXPECT_NE(title().indexOf("(previous version of"), -1);
+    prompter.answers = {Answer::Yes};
+    frame->commandAction(cmd::Save)->trigger();
+    EXPECT_EQ(title(), " Calvane VYL Programmer - /sites/south.dat");
+}
+
+// Every load says in the status bar when the database holds values no editor stores.
+TEST_F(Frame, LoadsSayWhenStoredValuesAreOutsideTheEditors) {
+    ConfigImage odd;
+    CreateData create(odd);
+    odd.general().set(general::SecurityLevel, 183);
+    odd.group(1).set(group::ShortCycles, 12);
+    files.files["VYL.cfg"] = std::vector<std::uint8_t>(16, 0);
+    files.files["VYL.dat"].assign(odd.fileBytes().begin(), odd.fileBytes().end());
+    open(false);
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+              "2 stored values are outside what the editors allow - see the Warnings summary.");
+
+    ConfigImage plain;
+    CreateData fresh(plain);
+    files.files["/sites/plain.dat"].assign(plain.fileBytes().begin(), plain.fileBytes().end());
+    chooser.answers = {"/sites/plain.dat"};
+    frame->commandAction(cmd::Open)->trigger();
+    frame->statusBar()->clearMessage();
+    odd.general().set(general::SecurityLevel, 0);
+    files.files["/sites/odd.dat"].assign(odd.fileBytes().begin(), odd.fileBytes().end());
+    chooser.answers = {"/sites/odd.dat"};
+    frame->commandAction(cmd::Open)->trigger();
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+              "1 stored value is outside what the editors allow - see the Warnings summary.");
 }
 
 TEST_F(Frame, ClosingQueryKeepsTheWindowWhenTheSaveFails) {
@@ -158,7 +204,8 @@ TEST_F(Frame, ClosingQueryKeepsTheWindowWhenTheSaveFails) {
     prompter.answers = {Answer::Yes};
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(prompter.texts().back(), " CANNOT OPEN FILE ");
+    EXPECT_EQ(prompter.texts().back(),
+              " CANNOT OPEN FILE \n/home/tech/VYL.dat\nNo space left on device");
 
     prompter.answers = {Answer::No};
     EXPECT_TRUE(frame->close());

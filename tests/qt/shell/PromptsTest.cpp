@@ -184,7 +184,7 @@ TEST_F(Prompts, FileShortcutsAndTheChangedMarker) {
     test::MarkUnsaved(ws);
     frame->refreshCommands();
     EXPECT_EQ(marker->text(), "Modified");
-    EXPECT_EQ(frame->windowTitle().toStdString(), ws.title);
+    EXPECT_EQ(frame->windowTitle().toStdString(), FrameTitle(ws));
     ASSERT_TRUE(activate(frame.get()));
     QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(ws.dataChanged());
