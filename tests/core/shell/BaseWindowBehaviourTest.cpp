@@ -60,7 +60,9 @@ TEST_F(Shell, TheTitleAlwaysNamesTheFileBeingEdited) {
     ASSERT_TRUE(shell.NewDatabase());
     EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - /sites/north.dat");
 
+    // New Database is a change: Open asks about it first, and No leaves it unsaved.
     chooser.answers = {"VYL.dat"};
+    prompter.answers = {Answer::No};
     ASSERT_TRUE(shell.files().OpenDataFile());
     EXPECT_EQ(shell.Title(), " Calvane VYL Programmer - VYL.dat");
 
