@@ -357,7 +357,7 @@ TEST(CompareFiles, StoredFormsAreCountedAndMeaningsListed) {
          1},
         {"a port the card has",
          [](ConfigImage& i) { i.port(0, 2).set(port::portMode, std::uint8_t{1}); },
-         {"Slot 1, port 3: 3      STANDARD -> 3      TIMED         0 msec"},
+         {"Slot 1, port 3: 3      STANDARD -> 3      TIMED       0 msec"},
          0},
         {"the high reset Write sets anyway",
          [](ConfigImage& i) { i.point(3).set(point::binHighReset, std::int16_t{0}); },
