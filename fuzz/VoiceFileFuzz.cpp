@@ -1,6 +1,7 @@
 // Any bytes as the voice file of Write Voices, sent to a simulated unit on the virtual clock:
 // a file that is not a whole, non-zero number of packets is refused before anything is sent;
-// any other arrives in the unit exactly as it is on disk.
+// any other is sent after the one question about replacing the unit's voices and arrives in
+// the unit exactly as it is on disk.
 #include <cstdint>
 
 #include "Fakes.h"
@@ -8,6 +9,23 @@
 #include "comms/PgmDialogBehaviour.h"
 #include "sim/Unit.h"
 #include "sim/VirtualLink.h"
+
+namespace {
+
+// Answers Yes to the question before the unit's voices are replaced.
+class AgreeingPrompter : public vyl::Prompter {
+  public:
+    std::vector<std::string> texts;
+    vyl::Answer show(const vyl::Message& m) override {
+        texts.push_back(m.text);
+        return m.buttons == vyl::Buttons::Ok ? vyl::Answer::Ok : vyl::Answer::Yes;
+    }
+    vyl::DiscardAnswer confirmDiscard(const std::string&) override {
+        return vyl::DiscardAnswer::Keep;
+    }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vyl;
@@ -17,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unit.voices.assign(comms::kPacketSize, 0x5A);
     const comms::Bytes before = unit.voices;
     sim::VirtualLink line(unit, clock);
-    fuzz::RefusingPrompter prompter;
+    AgreeingPrompter prompter;
     test::ScriptedChooser chooser;
     test::MemoryFileStore files;
     comms::NullProgress progress;
@@ -31,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ok = pgm.WriteVoices();
     fuzz::require(ok == whole);
     if (whole) {
-        fuzz::require(prompter.texts.empty());
+        fuzz::require(prompter.texts.size() == 1 &&
+                      prompter.texts[0].starts_with(
+                          "The voice messages in the VYL will be replaced with site.msg ("));
         fuzz::require(unit.voices == file);
     } else {
         fuzz::require(prompter.texts ==

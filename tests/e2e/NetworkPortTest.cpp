@@ -352,6 +352,13 @@ TEST_F(NetworkPort, ADroppedConnectionSaysSoAndTheNextCommandReconnects) {
 // in words; Ctrl+C ends the operation at once (then the end-of-work signal, 600 ms, goes out).
 TEST_F(NetworkPort, HostileServersEndInBoundedTimeAndMemory) {
     writeSite();
+    // Under AddressSanitizer vylctl also carries the shadow memory and the quarantine of freed
+    // blocks; a queue without a bound still goes far past either figure (1.5 GB in 15 s).
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kPeakRssBoundKb = 256 * 1024;
+#else
+    constexpr long kPeakRssBoundKb = 64 * 1024;
+#endif
     struct Case {
         const char* name;
         LoopbackServer::Serve serve;
@@ -381,7 +388,7 @@ TEST_F(NetworkPort, HostileServersEndInBoundedTimeAndMemory) {
                                      c.interruptAfterMs, c.boundMs);
         EXPECT_FALSE(w.killed) << w.output;
         EXPECT_EQ(w.status, 1) << w.output;
-        EXPECT_LT(w.peakRssKb, 64 * 1024);
+        EXPECT_LT(w.peakRssKb, kPeakRssBoundKb);
         ASSERT_GE(w.output.size(), std::string(c.lastLine).size());
         EXPECT_TRUE(w.output.ends_with(c.lastLine)) << w.output;
         if (c.interruptAfterMs >= 0) {
