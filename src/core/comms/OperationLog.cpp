@@ -215,6 +215,10 @@ std::string LogLine(const OperationRecord& r, const std::string& utcTime) {
     quote(out, utcTime);
     out += ",\"operation\":";
     quote(out, r.operation);
+    if (!r.unit.empty()) {
+        out += ",\"unit\":";
+        quote(out, r.unit);
+    }
     out += ",\"port\":";
     quote(out, r.portEntry);
     out += ",\"device\":";
@@ -246,6 +250,7 @@ std::vector<LogEntry> ParseLog(std::string_view text) {
         LogEntry e;
         e.time = f["time"];
         e.record.operation = f["operation"];
+        e.record.unit = f["unit"];
         e.record.portEntry = f["port"];
         e.record.device = f["device"];
         e.record.file = f["file"];

@@ -34,6 +34,7 @@ enum class OperationResult { Success, Failure, Cancel };
 // What one operation did, as it ended.
 struct OperationRecord {
     std::string operation;
+    std::string unit;       // the unit's name in a fleet; empty for a single unit
     std::string portEntry;  // "COM 3"
     std::string device;     // "/dev/ttyUSB0", "rfc2217://10.0.0.5:2001"
     std::string file;       // data or voice file; empty for record and clear

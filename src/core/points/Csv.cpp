@@ -196,14 +196,18 @@ CsvRead ReadCsv(std::string_view bytes, const CsvLimits& limits) {
     const char sep = detectSeparator(bytes);
     result.table.separator = sep;
     auto& records = result.table.records;
+    auto& lines = result.table.lines;
 
     std::vector<std::string> record;
+    std::size_t line = 1;
+    std::size_t recordLine = 1;
     std::string field;
     bool inQuotes = false;
     bool closed = false;  // a quoted cell has been closed; only blanks may follow
     auto fail = [&](std::string_view what) {
         result.error = rowError(records.size() + 1, what);
         records.clear();
+        lines.clear();
         return result;
     };
     auto endField = [&]() -> bool {
@@ -222,6 +226,9 @@ CsvRead ReadCsv(std::string_view bytes, const CsvLimits& limits) {
 
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+            ++line;
+        }
         if (inQuotes) {
             if (c == '"') {
                 if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
@@ -246,10 +253,13 @@ CsvRead ReadCsv(std::string_view bytes, const CsvLimits& limits) {
                 return fail(tooManyRecords);
             }
             records.push_back(std::move(record));
+            lines.push_back(recordLine);
             record.clear();
             if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
                 ++i;
+                ++line;
             }
+            recordLine = line;
         } else if (closed) {
             if (c != ' ' && c != '\t') {
                 return fail("text after the closing quote of a cell");
@@ -275,6 +285,7 @@ CsvRead ReadCsv(std::string_view bytes, const CsvLimits& limits) {
             return fail(tooManyRecords);
         }
         records.push_back(std::move(record));
+        lines.push_back(recordLine);
     }
     return result;
 }

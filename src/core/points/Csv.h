@@ -19,6 +19,8 @@ struct CsvLimits {
 struct CsvTable {
     // Records in file order, each a list of cells in UTF-8.
     std::vector<std::vector<std::string>> records;
+    // The line each record starts on, counted from 1 (a quoted cell may hold line ends).
+    std::vector<std::size_t> lines;
     // ',' unless the first record is separated by ';' or tabs (spreadsheets of some
     // languages save that way).
     char separator = ',';
