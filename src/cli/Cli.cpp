@@ -11,6 +11,7 @@
 
 #include "cli/CommsCommands.h"
 #include "cli/ConfigCommands.h"
+#include "cli/FleetCommands.h"
 #include "cli/ReportCommands.h"
 #include "cli/SheetCommands.h"
 
@@ -315,6 +316,13 @@ const std::vector<Command>& commands() {
          [](Args a, std::ostream& out, std::ostream& err) {
              return RunImport(std::vector<std::string>(a.begin(), a.end()), out, err);
          }},
+        {"fleet", kFleetUsage,
+         "write, verify or read every unit of the fleet file FLEET.csv at once (at most --jobs, "
+         "64), or check their files; read keeps each unit's configuration as DIR/NAME.dat",
+         kAnyCount,
+         [](Args a, std::ostream& out, std::ostream& err) {
+             return RunFleet(a, out, err, outIsTerminal(out));
+         }},
         {"log", kLogUsage,
          "list the unit operations of VYL.log (time, operation, device, file, outcome, hash)",
          kAnyCount, cmdLog},
@@ -334,6 +342,7 @@ std::vector<std::string_view> optionsOf(std::string_view command) {
         {"diff", {"--json", kMaskCodes}},
         {"export", {"-o="}},
         {"log", {"--since=", "--json"}},
+        {"fleet", {"--verify", "--strict", "--jobs=", "--json=", "--into="}},
     };
     auto it = kOptions.find(command);
     return it == kOptions.end() ? std::vector<std::string_view>{} : it->second;
