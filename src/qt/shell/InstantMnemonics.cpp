@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QShortcutEvent>
 
@@ -21,7 +22,8 @@ bool InstantMnemonics::eventFilter(QObject* watched, QEvent* event) {
     }
     auto* button = qobject_cast<QAbstractButton*>(target);
     if (qobject_cast<QCheckBox*>(button) == nullptr &&
-        qobject_cast<QRadioButton*>(button) == nullptr) {
+        qobject_cast<QRadioButton*>(button) == nullptr &&
+        qobject_cast<QPushButton*>(button) == nullptr) {
         return false;
     }
     if (button->isEnabled()) {
