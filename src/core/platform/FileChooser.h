@@ -7,7 +7,8 @@
 namespace vyl {
 
 struct FileRequest {
-    enum class Mode { Open, Save };
+    // Folder: an existing folder, chosen by name; the filter and extension do not apply.
+    enum class Mode { Open, Save, Folder };
     Mode mode = Mode::Open;
     // Filter in the form "Description (*.ext)|*.ext|".
     std::string filter;

@@ -24,17 +24,30 @@ QStringList QtFileChooser::nameFilters(const std::string& filter) {
 
 std::optional<std::string> QtFileChooser::choose(const FileRequest& r) {
     const bool save = r.mode == FileRequest::Mode::Save;
+    const bool folder = r.mode == FileRequest::Mode::Folder;
     // The chooser belongs to the window it was asked for from (the Program dialog's voice
     // files, the summary window's PDF), as a message box does, so that closing it gives that
     // window the keyboard back.
     QWidget* parent = windowForPrompt(owner_.data());
-    QFileDialog dialog(parent, save ? QObject::tr("Save As") : QObject::tr("Open"));
+    QFileDialog dialog(parent, save     ? QObject::tr("Save As")
+                               : folder ? QObject::tr("Choose Folder")
+                                        : QObject::tr("Open"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(nameFilters(r.filter));
-    dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+    dialog.setFileMode(save     ? QFileDialog::AnyFile
+                       : folder ? QFileDialog::Directory
+                                : QFileDialog::ExistingFile);
+    if (folder) {
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setNameFilters(nameFilters(r.filter));
+        dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+    }
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.promptOverwrite);
-    dialog.selectFile(QString::fromStdString(r.initialName));
+    if (folder) {
+        dialog.setDirectory(QString::fromStdString(r.initialName));
+    } else {
+        dialog.selectFile(QString::fromStdString(r.initialName));
+    }
     // Whole sizes and dates in the detail columns of Qt's own chooser.
     for (auto* view : dialog.findChildren<QTreeView*>()) {
         for (int c = 1; c < view->header()->count(); ++c) {
