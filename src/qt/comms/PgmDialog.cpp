@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "comms/FleetWin.h"
 #include "comms/NetworkSerialPort.h"
 #include "comms/OperationLogWindow.h"
 #include "comms/ProgressDialogs.h"
@@ -137,9 +138,19 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
         OperationLogWindow window(services_.files, this);
         window.exec();
     });
-    // Verify ends the buttons on the left; its check box stands beside it, the log below.
+    auto* fleetButton = new QPushButton(tr("Several &Units..."), this);
+    fleetButton->setObjectName("severalUnits");
+    connect(fleetButton, &QPushButton::clicked, this, [this] {
+        FleetWin window({services_.prompter, services_.chooser, services_.files,
+                         services_.fleetLines, services_.log, verifyAfterWrite_->isChecked()},
+                        this);
+        window.exec();
+    });
+    // Verify ends the buttons on the left; its check box stands beside it, the log and the
+    // fleet below.
     const int verifyRow = (i - 1) / 2;
     grid->addWidget(logButton, verifyRow + 1, 0);
+    grid->addWidget(fleetButton, verifyRow + 1, 1);
 
     // Kept in VYL.cfg beside the port choice, so that it holds for every later write.
     verifyAfterWrite_ = new QCheckBox(tr("Verify &after writing"), this);
@@ -148,6 +159,7 @@ PgmDialog::PgmDialog(PgmServices services, QWidget* parent)
     grid->addWidget(verifyAfterWrite_, verifyRow, 1);
     QWidget::setTabOrder(buttons_.back(), verifyAfterWrite_);
     QWidget::setTabOrder(verifyAfterWrite_, logButton);
+    QWidget::setTabOrder(logButton, fleetButton);
 
     const comms::PortMap map = comms::PortMap::Load(services_.files);
     ports_ = new QComboBox(this);

@@ -11,6 +11,7 @@
 
 #include "comms/PgmDialogBehaviour.h"
 #include "comms/ProgressDialogs.h"
+#include "fleet/Fleet.h"
 #include "reports/SummaryWinBehaviour.h"
 
 class QCheckBox;
@@ -34,6 +35,8 @@ struct PgmServices {
     std::function<void(QWidget* parent, reports::SummaryMode report)> showSummary = {};
     // Where every operation is logged; none in tests that do not look.
     comms::OperationLog* log = nullptr;
+    // The lines of the units of Several Units...; by default serial ports on the steady clock.
+    fleet::LineFactory fleetLines = {};
 };
 
 class PgmDialog : public QDialog {

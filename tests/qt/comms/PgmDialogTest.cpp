@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -7,10 +9,13 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include "Fakes.h"
 #include "LoopbackServer.h"
+#include "SimFleet.h"
 #include "SimProcess.h"
+#include "comms/FleetWin.h"
 #include "comms/NetworkSerialPort.h"
 #include "comms/PgmDialog.h"
 #include "comms/ProgressDialogs.h"
@@ -234,6 +239,36 @@ TEST_F(Program, NoToAQuestionStartsNothingAndKeepsTheDialog) {
     QTRY_COMPARE(dialog.statusText(), QString("Clear Voices was not started."));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(line->writes.size(), sent);
+}
+
+// Several Units... opens the FLEET window over the dialog, with the dialog's "Verify after
+// writing" and its units on the lines the services give; closing it comes back to the dialog.
+TEST_F(Program, SeveralUnitsOpensTheFleetWindow) {
+    test::SimFleet sims;
+    sims.add("bench1");
+    PgmServices services{ws, prompter, chooser, files};
+    services.fleetLines = sims.lines();
+    ws.settings.setVerifyAfterWrite(true);
+    PgmDialog dialog(std::move(services));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* several = button(&dialog, "Several &Units...");
+    ASSERT_NE(several, nullptr);
+    bool seen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* fleet = qobject_cast<FleetWin*>(QApplication::activeModalWidget());
+        ASSERT_NE(fleet, nullptr);
+        seen = true;
+        EXPECT_EQ(fleet->windowTitle(), "FLEET");
+        EXPECT_EQ(fleet->parentWidget(), &dialog);
+        EXPECT_TRUE(fleet->findChild<QCheckBox*>("verifyAfterWrite")->isChecked());
+        QTest::keyClick(fleet, Qt::Key_Escape);
+    });
+    several->setFocus();
+    QTest::keyClick(several, Qt::Key_Return);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), several);
 }
 
 TEST_F(Program, CancelEndsAReadQuicklyAndKeepsTheImage) {

@@ -17,6 +17,7 @@
 #include "FrameFixture.h"
 #include "Mnemonics.h"
 #include "WindowChecks.h"
+#include "comms/FleetWin.h"
 #include "comms/OperationLogWindow.h"
 #include "comms/PgmDialog.h"
 #include "comms/ProgressDialogs.h"
@@ -336,6 +337,7 @@ TEST_F(EveryWindow, ProgramAndFileDialogs) {
     checkAndClose("voice transfer", new VoiceComDialog(frame.get()));
     checkAndClose("voice operations", new VoiceUtilityDialog(frame.get()));
     checkAndClose("operation log", new OperationLogWindow(files, frame.get()));
+    checkAndClose("fleet", new FleetWin({prompter, chooser, files}, frame.get()));
     checkAndClose("differences",
                   new DiffWin(compare::DiffWinBehaviour("COMPARE", "VYL.dat and OTHER.dat",
                                                         {{"General", "Site Name", "A", "B"}}),
