@@ -8,7 +8,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Interrupt.h"
-#include "cli/PosixSerialPort.h"
+#include "comms/PosixSerialPort.h"
 #include "cli/UnitConsole.h"
 #include "comms/NetworkSerialPort.h"
 #include "comms/PgmDialogBehaviour.h"
@@ -167,7 +167,7 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
     }
 
     SteadyClock clock;
-    comms::RoutingSerialPort serial(std::make_unique<PosixSerialPort>(clock), clock);
+    comms::RoutingSerialPort serial(std::make_unique<comms::PosixSerialPort>(clock), clock);
     LineProgress progress(out, terminal);
     interrupted.store(false);
     ConsolePrompter prompter(err, assumeYes, inputFd, &interrupted);

@@ -17,12 +17,12 @@
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
 #include "cli/Interrupt.h"
-#include "cli/PosixSerialPort.h"
 #include "cli/ReportCommands.h"
 #include "comms/NetworkSerialPort.h"
 #include "comms/OperationLog.h"
 #include "database/DataFiles.h"
 #include "fleet/Fleet.h"
+#include "fleet/SerialLines.h"
 #include "reports/Warnings.h"
 #include "shell/ShowableText.h"
 
@@ -319,16 +319,7 @@ int RunFleet(std::span<const std::string> args, std::ostream& out, std::ostream&
     options.jobs = f.jobs;
     options.into = f.into;
     allowDescriptors(std::min(options.jobs, read.fleet.units.size()));
-    fleet::FleetRun run(
-        read.fleet, options,
-        [](const fleet::Unit&) {
-            fleet::UnitLine line;
-            line.clock = std::make_unique<SteadyClock>();
-            line.port = std::make_unique<comms::RoutingSerialPort>(
-                std::make_unique<PosixSerialPort>(*line.clock), *line.clock);
-            return line;
-        },
-        files);
+    fleet::FleetRun run(read.fleet, options, fleet::SerialLines(), files);
     comms::OperationLog log(files, SystemWallClock::instance());
     run.SetOperationHook([&](const comms::OperationRecord& r) {
         if (auto warning = log.Append(r)) {

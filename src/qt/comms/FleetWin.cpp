@@ -16,9 +16,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "comms/NetworkSerialPort.h"
-#include "comms/QtSerialPort.h"
-#include "platform/Clock.h"
+#include "fleet/SerialLines.h"
 
 namespace vyl::qt {
 
@@ -143,16 +141,9 @@ FleetWin::FleetWin(FleetServices services, QWidget* parent)
     setWindowTitle("FLEET");
     setModal(true);
 
-    fleet::LineFactory lines = services_.lines;
-    if (!lines) {
-        lines = [](const fleet::Unit&) {
-            fleet::UnitLine line;
-            line.clock = std::make_unique<SteadyClock>();
-            line.port = std::make_unique<comms::RoutingSerialPort>(
-                std::make_unique<QtSerialPort>(*line.clock), *line.clock);
-            return line;
-        };
-    }
+    // The units' threads are not the toolkit's, so their ports are the plain POSIX ones
+    // vylctl uses.
+    fleet::LineFactory lines = services_.lines ? services_.lines : fleet::SerialLines();
     behaviour_ = std::make_unique<fleet::FleetWinBehaviour>(
         fleet::FleetWinBehaviour::Platform{
             services_.prompter, services_.chooser, services_.files,
@@ -224,6 +215,8 @@ FleetWin::FleetWin(FleetServices services, QWidget* parent)
         b->setAutoDefault(true);
         b->setDefault(false);
     }
+    // Enter from the check box reads and compares; it never writes.
+    verify_->setDefault(true);
 
     connect(open_, &QPushButton::clicked, this, [this] {
         behaviour_->Open();

@@ -25,8 +25,7 @@ struct FleetServices {
     Prompter& prompter;
     FileChooser& chooser;
     FileStore& files;
-    // Makes each unit's port and clock on the unit's own thread; by default a QtSerialPort
-    // (behind the network-port router) on the steady clock.
+    // Makes each unit's port and clock on the unit's own thread; by default SerialLines.
     fleet::LineFactory lines = {};
     // Where every unit's operations are logged; none in tests that do not look.
     comms::OperationLog* log = nullptr;

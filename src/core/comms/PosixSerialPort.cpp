@@ -1,4 +1,4 @@
-#include "cli/PosixSerialPort.h"
+#include "comms/PosixSerialPort.h"
 
 #include "comms/Frames.h"
 #include "comms/LineDrain.h"
@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace vyl::cli {
+namespace vyl::comms {
 
 namespace {
 
@@ -163,4 +163,4 @@ void PosixSerialPort::purge() {
     }
 }
 
-}  // namespace vyl::cli
+}  // namespace vyl::comms

@@ -1,5 +1,6 @@
 // The serial port on a POSIX terminal device (a USB adapter, a built-in port or a
-// pseudo-terminal), so that vylctl needs no toolkit.
+// pseudo-terminal), so that vylctl and the
+// units of a fleet, each on a thread of its own, need no toolkit.
 #pragma once
 
 #include <array>
@@ -8,9 +9,9 @@
 #include "comms/SerialPort.h"
 #include "platform/Clock.h"
 
-namespace vyl::cli {
+namespace vyl::comms {
 
-class PosixSerialPort : public comms::SerialPort {
+class PosixSerialPort : public SerialPort {
   public:
     explicit PosixSerialPort(Clock& clock) : clock_(clock) {}
     ~PosixSerialPort() override { close(); }
@@ -22,7 +23,7 @@ class PosixSerialPort : public comms::SerialPort {
     bool isOpen() const override { return fd_ >= 0; }
     bool setBaudRate(int baud) override;
     bool write(std::span<const std::uint8_t> bytes, std::int64_t deadlineMs) override;
-    comms::ReadResult readByte(std::uint8_t& byte, std::int64_t deadlineMs) override;
+    ReadResult readByte(std::uint8_t& byte, std::int64_t deadlineMs) override;
     void purge() override;
 
   private:
@@ -36,4 +37,4 @@ class PosixSerialPort : public comms::SerialPort {
     std::size_t tail_ = 0;
 };
 
-}  // namespace vyl::cli
+}  // namespace vyl::comms
