@@ -329,7 +329,9 @@ int RunFleet(std::span<const std::string> args, std::ostream& out, std::ostream&
             return line;
         },
         files);
-    comms::OperationLog log(files, SystemWallClock::instance());
+    // A store of its own: the units' threads share `files` through the run.
+    DiskFileStore logFiles;
+    comms::OperationLog log(logFiles, SystemWallClock::instance());
     run.SetOperationHook([&](const comms::OperationRecord& r) {
         if (auto warning = log.Append(r)) {
             err << "vylctl: " << *warning << "\n";

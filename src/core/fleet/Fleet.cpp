@@ -460,7 +460,6 @@ void FleetRun::Cancel() {
 }
 
 void FleetRun::log(comms::OperationRecord record) {
-    std::lock_guard lock(logMutex_);
     if (hook_) {
         hook_(record);
     }

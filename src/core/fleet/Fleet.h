@@ -129,8 +129,9 @@ class FleetRun {
     FleetRun(const FleetRun&) = delete;
     FleetRun& operator=(const FleetRun&) = delete;
 
-    // Told of every unit operation as it ends, with the unit's name in the record; called
-    // for one record at a time, never two at once.
+    // Told of every unit operation as it ends, with the unit's name in the record. Called on
+    // the unit's own thread, so several may come at once: comms::OperationLog::Append may be
+    // called from it as it is.
     using OperationHook = std::function<void(const comms::OperationRecord&)>;
     void SetOperationHook(OperationHook hook) { hook_ = std::move(hook); }
 
@@ -168,7 +169,6 @@ class FleetRun {
     std::unique_ptr<SharedFiles> files_;
     const WallClock& wall_;
     OperationHook hook_;
-    std::mutex logMutex_;
 
     mutable std::mutex stateMutex_;
     std::vector<UnitState> states_;

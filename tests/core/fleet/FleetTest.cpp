@@ -512,7 +512,11 @@ TEST_F(SixUnits, CancelInTheMiddleEndsEveryUnitByItsOwnRules) {
         files, wall);
     running = &r;
     std::vector<comms::OperationRecord> records;
-    r.SetOperationHook([&](const comms::OperationRecord& rec) { records.push_back(rec); });
+    std::mutex recordsMutex;
+    r.SetOperationHook([&](const comms::OperationRecord& rec) {
+        std::lock_guard lock(recordsMutex);
+        records.push_back(rec);
+    });
     r.Run();
     ASSERT_TRUE(r.cancelled());
     auto res = byName(r);
