@@ -48,7 +48,9 @@ bool Link::OpenPort(const std::string& device) {
         } else {
             openError_ = std::string(text::ErrorOpeningPort);
         }
-        prompter_.show({"", openError_, Icon::None, Buttons::Ok});
+        if (prompter_ != nullptr) {
+            prompter_->show({"", openError_, Icon::None, Buttons::Ok});
+        }
         return false;
     }
     portOpen_ = true;
@@ -167,7 +169,9 @@ bool Link::ReceiveFrame(std::uint8_t expected) {
     if (ok && (expected == code::DataPacket || expected == code::DatabaseFrame ||
                (expected == code::Ack && dataSent_))) {
         ++packetsMoved_;
-        transferMoved_ += dataBytesOf(expected == code::Ack ? sentBytes : rx_.size());
+        const std::size_t data = dataBytesOf(expected == code::Ack ? sentBytes : rx_.size());
+        transferMoved_ += data;
+        bytesMoved_ += data;
     }
     if (expected == code::Ack) {
         dataSent_ = false;

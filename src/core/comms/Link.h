@@ -45,10 +45,19 @@ class Link {
     // spin until the deadline.
     static constexpr std::int64_t kReadErrorPauseMs = 10;
 
+    // The line's rest after the end-of-operation signal, before the next operation.
+    static constexpr std::int64_t kEndSignalRestMs = 1000;
+
+    // A port that will not open is reported by openError(); the caller shows it.
+    Link(SerialPort& port, Clock& clock, Progress& progress, const std::atomic<bool>& cancel)
+        : port_(port), clock_(clock), progress_(progress), cancel_(cancel) {
+        port_.watchCancel(&cancel_);
+    }
+    // As above, and shows the open error in a message box as well.
     Link(SerialPort& port, Clock& clock, Progress& progress, Prompter& prompter,
          const std::atomic<bool>& cancel)
-        : port_(port), clock_(clock), progress_(progress), prompter_(prompter), cancel_(cancel) {
-        port_.watchCancel(&cancel_);
+        : Link(port, clock, progress, cancel) {
+        prompter_ = &prompter;
     }
     ~Link() { port_.watchCancel(nullptr); }
     Link(const Link&) = delete;
@@ -100,7 +109,12 @@ class Link {
     // Data packets (or low-speed database frames) acknowledged by the unit or received from
     // it since the last reset.
     std::size_t packetsMoved() const { return packetsMoved_; }
-    void resetPacketCount() { packetsMoved_ = 0; }
+    // Their data bytes.
+    std::size_t bytesMoved() const { return bytesMoved_; }
+    void resetPacketCount() {
+        packetsMoved_ = 0;
+        bytesMoved_ = 0;
+    }
 
     // The gauge of a transfer: the data bytes moved so far (acknowledged or received, plus
     // what the frame on the line has carried) against the transfer's total, so that it rises
@@ -130,7 +144,7 @@ class Link {
     SerialPort& port_;
     Clock& clock_;
     Progress& progress_;
-    Prompter& prompter_;
+    Prompter* prompter_ = nullptr;
     const std::atomic<bool>& cancel_;
     bool portOpen_ = false;
     Speed speed_ = Speed::High;
@@ -143,6 +157,7 @@ class Link {
     bool dataSent_ = false;
     std::size_t lastSentBytes_ = 0;
     std::size_t packetsMoved_ = 0;
+    std::size_t bytesMoved_ = 0;
     std::size_t transferTotal_ = 0;
     std::size_t transferMoved_ = 0;
     int transferShown_ = 0;

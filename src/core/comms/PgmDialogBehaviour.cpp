@@ -20,12 +20,6 @@ std::string num(std::size_t n) {
 
 }  // namespace
 
-void BuildWireImage(ConfigImage& image, std::span<std::uint8_t> buffer) {
-    ApplyWriteChanges(image);
-    const auto& bytes = image.fileBytes();
-    std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
-}
-
 FileRequest VoiceFileRequest(FileRequest::Mode mode) {
     FileRequest r;
     r.mode = mode;

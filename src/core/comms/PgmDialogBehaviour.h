@@ -15,6 +15,7 @@
 #include "comms/PortMap.h"
 #include "comms/Progress.h"
 #include "comms/SerialPort.h"
+#include "comms/UnitOperations.h"
 #include "compare/Compare.h"
 #include "database/DataFiles.h"
 #include "platform/Clock.h"
@@ -23,16 +24,6 @@
 #include "platform/Prompter.h"
 
 namespace vyl::comms {
-
-inline constexpr std::size_t kDatabasePackets = 6;
-inline constexpr std::size_t kBufferPackets = 10;
-// Voice files hold at most this many packets, as many as a read asks the unit for.
-inline constexpr std::size_t kMaxVoicePackets = 1000;
-inline constexpr std::size_t kVoiceCountEntries = 249;
-
-// Sets `binHighReset` to 1 in every digital point of the image (the change stays in the image)
-// and copies the image, in wire order, to the start of the buffer.
-void BuildWireImage(ConfigImage& image, std::span<std::uint8_t> buffer);
 
 // The voice file chooser settings for opening (WriteVoices) and saving (ReadVoices).
 FileRequest VoiceFileRequest(FileRequest::Mode mode);
