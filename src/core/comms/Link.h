@@ -13,7 +13,6 @@
 #include "comms/Progress.h"
 #include "comms/SerialPort.h"
 #include "platform/Clock.h"
-#include "platform/Prompter.h"
 
 namespace vyl::comms {
 
@@ -28,6 +27,9 @@ enum class LinkResult {
     PortFailed,  // the port could not be opened: nothing was sent
     NoLink,      // the unit did not answer at either speed
 };
+
+// One rung of the link set-up's ladder (Link.cpp).
+struct LinkSetUpStep;
 
 // Whose retry rules the link set-up follows.
 enum class LinkRules { Read, Write };
@@ -52,12 +54,6 @@ class Link {
     Link(SerialPort& port, Clock& clock, Progress& progress, const std::atomic<bool>& cancel)
         : port_(port), clock_(clock), progress_(progress), cancel_(cancel) {
         port_.watchCancel(&cancel_);
-    }
-    // As above, and shows the open error in a message box as well.
-    Link(SerialPort& port, Clock& clock, Progress& progress, Prompter& prompter,
-         const std::atomic<bool>& cancel)
-        : Link(port, clock, progress, cancel) {
-        prompter_ = &prompter;
     }
     ~Link() { port_.watchCancel(nullptr); }
     Link(const Link&) = delete;
@@ -135,6 +131,12 @@ class Link {
     std::int64_t quietUntilMs() const { return quietUntilMs_; }
 
   private:
+    // Opens the port (or, already open, goes back to the high speed); false when it would
+    // not open.
+    bool startLine(const std::string& device);
+    // Climbs one speed's ladder of link requests.
+    enum class SetUpEnd { Up, Missed, Cancelled };
+    SetUpEnd climb(std::span<const LinkSetUpStep> steps);
     bool receiveFrame(std::uint8_t expected);
     std::int64_t wireMs(std::size_t bytes) const;
     // Shows the transfer's progress with `lineBytes` of a data frame of `frameBytes` on the
@@ -144,7 +146,6 @@ class Link {
     SerialPort& port_;
     Clock& clock_;
     Progress& progress_;
-    Prompter* prompter_ = nullptr;
     const std::atomic<bool>& cancel_;
     bool portOpen_ = false;
     Speed speed_ = Speed::High;
