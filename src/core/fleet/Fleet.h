@@ -16,6 +16,7 @@
 #include "comms/OperationLog.h"
 #include "comms/SerialPort.h"
 #include "compare/Compare.h"
+#include "database/ConfigImage.h"
 #include "platform/Clock.h"
 #include "platform/FileStore.h"
 #include "platform/WallClock.h"
@@ -160,6 +161,8 @@ class FleetRun {
 
     void runUnit(std::size_t index);
     UnitResult operate(std::size_t index, Slot& slot);
+    // Keeps what a read brought in `file`, unless the file holds it already.
+    void keep(const ConfigImage& image, const std::string& file, UnitResult& result);
     void setState(std::size_t index, const UnitState& state);
     void log(comms::OperationRecord record);
 
