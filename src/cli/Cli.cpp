@@ -99,9 +99,10 @@ int runHardware(const Call& call) {
         err << hardware::HardwareDialogBehaviour::kEmptySlot << "\n";
         return kFailure;
     }
+    const bool markers = call.has("--markers");
     for (const auto& line :
          hardware::CardWindowLines(card, hardware::ReadSlotPorts(image, slotIndex))) {
-        std::string shown = call.has("--markers") ? line : hardware::StripMarkers(line);
+        std::string shown = markers ? line : hardware::StripMarkers(line);
         shown.resize(hardware::kListingWidth, ' ');
         call.out << shown << "\n";
     }
