@@ -381,13 +381,8 @@ LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
         return LinkResult::PortFailed;
     }
     progress_.setActivity(std::string(text::TryingHigh));
-    switch (climb(kHighSpeedSteps)) {
-        case SetUpEnd::Up:
-            return LinkResult::Up;
-        case SetUpEnd::Cancelled:
-            return LinkResult::NoLink;
-        case SetUpEnd::Missed:
-            break;
+    if (const SetUpEnd end = climb(kHighSpeedSteps); end != SetUpEnd::Missed) {
+        return end == SetUpEnd::Up ? LinkResult::Up : LinkResult::NoLink;
     }
     if (!port_.canChangeSpeed()) {
         // A raw TCP port keeps the server's line speed: the fall-back cannot be tried.
@@ -403,13 +398,8 @@ LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
     const std::span<const LinkSetUpStep> low =
         rules == LinkRules::Write ? std::span(kLowSpeedSteps).first(kLowSpeedWriteSteps)
                                   : std::span(kLowSpeedSteps);
-    switch (climb(low)) {
-        case SetUpEnd::Up:
-            return LinkResult::Up;
-        case SetUpEnd::Cancelled:
-            return LinkResult::NoLink;
-        case SetUpEnd::Missed:
-            break;
+    if (const SetUpEnd end = climb(low); end != SetUpEnd::Missed) {
+        return end == SetUpEnd::Up ? LinkResult::Up : LinkResult::NoLink;
     }
     // A write gives up without the failure text in its progress dialog, but the Program
     // dialog still has to say that nothing was written.

@@ -513,33 +513,43 @@ bool UnitOperations::recordVoices() {
     link_.Wait(kAfterCommandMs);
     bool showing = true;
     int misses = 0;
-    bool ended = false;
-    while (!link_.cancelled()) {
-        if (!link_.SendCommand(code::LinkRequest)) {
-            // The unit stops answering when recording ends, but a poll that cannot even be
-            // sent says nothing about the unit: the port has failed or gone.
-            onCancel("");
-            tap_.setStatus(str(text::CommsFailure));
-            SetStatusLine(text::CommsFailure);
-            break;
+    while (misses < kRecordMissesToEnd && !link_.cancelled()) {
+        switch (pollRecording()) {
+            case RecordPoll::Answered:
+                // Still recording: only misses in a row end the session.
+                misses = 0;
+                showing = !showing;
+                tap_.setStatus(showing ? str(text::Recording) : std::string());
+                link_.Wait(kRecordPollMs);
+                break;
+            case RecordPoll::Missed:
+                ++misses;
+                break;
+            case RecordPoll::NotSent:
+                // The unit stops answering when recording ends, but a poll that cannot even
+                // be sent says nothing about the unit: the port has failed or gone.
+                onCancel("");
+                tap_.setStatus(str(text::CommsFailure));
+                SetStatusLine(text::CommsFailure);
+                link_.EndOperation();
+                return false;
         }
-        if (link_.ReceiveFrame(code::Recording)) {
-            misses = 0;
-            showing = !showing;
-            tap_.setStatus(showing ? str(text::Recording) : std::string());
-            link_.Wait(kRecordPollMs);
-            continue;
-        }
-        if (++misses >= kRecordMissesToEnd) {
-            onCancel("");
-            tap_.setStatus(str(text::RecordingEnded));
-            SetStatusLine(text::RecordingEnded);
-            ended = true;
-            break;
-        }
+    }
+    const bool ended = misses >= kRecordMissesToEnd;
+    if (ended) {
+        onCancel("");
+        tap_.setStatus(str(text::RecordingEnded));
+        SetStatusLine(text::RecordingEnded);
     }
     link_.EndOperation();
     return ended && !link_.cancelled();
+}
+
+UnitOperations::RecordPoll UnitOperations::pollRecording() {
+    if (!link_.SendCommand(code::LinkRequest)) {
+        return RecordPoll::NotSent;
+    }
+    return link_.ReceiveFrame(code::Recording) ? RecordPoll::Answered : RecordPoll::Missed;
 }
 
 bool UnitOperations::clearVoices() {
