@@ -92,6 +92,7 @@ std::size_t dataBytesOf(std::size_t frameBytes) {
 }  // namespace
 
 std::int64_t Link::wireMs(std::size_t bytes) const {
+    // One more millisecond for the part of one the division drops.
     return static_cast<std::int64_t>(bytes) * kBitsPerByte * 1000 / baudOf(speed_) + 1;
 }
 

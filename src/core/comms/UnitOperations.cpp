@@ -51,6 +51,8 @@ constexpr std::int64_t kVoiceReadStepShownMs = 1000;
 constexpr std::int64_t kCloseStepMs = 300;
 // A high-speed data packet's bytes before its data: start, sender, code and packet number.
 constexpr std::size_t kPacketHeaderBytes = 5;
+// The low-speed database frame's bytes before the image: start and sender.
+constexpr std::size_t kLowFrameHeaderBytes = 2;
 
 std::string str(std::string_view s) {
     return std::string(s);
@@ -431,7 +433,7 @@ bool UnitOperations::readLowSpeed(std::span<std::uint8_t> buffer) {
         link_.SendCommand(code::Ack);
         if (!link_.cancelled() && link_.ReceiveFrame(code::DatabaseFrame)) {
             const Bytes& frame = link_.received();
-            std::copy_n(frame.begin() + 2, ConfigImage::kSize, buffer.begin());
+            std::copy_n(frame.begin() + kLowFrameHeaderBytes, ConfigImage::kSize, buffer.begin());
             link_.Wait(kAfterLowFrameMs);
             return true;
         }
