@@ -92,6 +92,7 @@ std::size_t dataBytesOf(std::size_t frameBytes) {
 }  // namespace
 
 std::int64_t Link::wireMs(std::size_t bytes) const {
+    // One more millisecond for the part of one the division drops.
     return static_cast<std::int64_t>(bytes) * kBitsPerByte * 1000 / baudOf(speed_) + 1;
 }
 
@@ -381,13 +382,8 @@ LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
         return LinkResult::PortFailed;
     }
     progress_.setActivity(std::string(text::TryingHigh));
-    switch (climb(kHighSpeedSteps)) {
-        case SetUpEnd::Up:
-            return LinkResult::Up;
-        case SetUpEnd::Cancelled:
-            return LinkResult::NoLink;
-        case SetUpEnd::Missed:
-            break;
+    if (const SetUpEnd end = climb(kHighSpeedSteps); end != SetUpEnd::Missed) {
+        return end == SetUpEnd::Up ? LinkResult::Up : LinkResult::NoLink;
     }
     if (!port_.canChangeSpeed()) {
         // A raw TCP port keeps the server's line speed: the fall-back cannot be tried.
@@ -403,13 +399,8 @@ LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
     const std::span<const LinkSetUpStep> low =
         rules == LinkRules::Write ? std::span(kLowSpeedSteps).first(kLowSpeedWriteSteps)
                                   : std::span(kLowSpeedSteps);
-    switch (climb(low)) {
-        case SetUpEnd::Up:
-            return LinkResult::Up;
-        case SetUpEnd::Cancelled:
-            return LinkResult::NoLink;
-        case SetUpEnd::Missed:
-            break;
+    if (const SetUpEnd end = climb(low); end != SetUpEnd::Missed) {
+        return end == SetUpEnd::Up ? LinkResult::Up : LinkResult::NoLink;
     }
     // A write gives up without the failure text in its progress dialog, but the Program
     // dialog still has to say that nothing was written.

@@ -51,6 +51,8 @@ constexpr std::int64_t kVoiceReadStepShownMs = 1000;
 constexpr std::int64_t kCloseStepMs = 300;
 // A high-speed data packet's bytes before its data: start, sender, code and packet number.
 constexpr std::size_t kPacketHeaderBytes = 5;
+// The low-speed database frame's bytes before the image: start and sender.
+constexpr std::size_t kLowFrameHeaderBytes = 2;
 
 std::string str(std::string_view s) {
     return std::string(s);
@@ -431,7 +433,7 @@ bool UnitOperations::readLowSpeed(std::span<std::uint8_t> buffer) {
         link_.SendCommand(code::Ack);
         if (!link_.cancelled() && link_.ReceiveFrame(code::DatabaseFrame)) {
             const Bytes& frame = link_.received();
-            std::copy_n(frame.begin() + 2, ConfigImage::kSize, buffer.begin());
+            std::copy_n(frame.begin() + kLowFrameHeaderBytes, ConfigImage::kSize, buffer.begin());
             link_.Wait(kAfterLowFrameMs);
             return true;
         }
@@ -513,33 +515,43 @@ bool UnitOperations::recordVoices() {
     link_.Wait(kAfterCommandMs);
     bool showing = true;
     int misses = 0;
-    bool ended = false;
-    while (!link_.cancelled()) {
-        if (!link_.SendCommand(code::LinkRequest)) {
-            // The unit stops answering when recording ends, but a poll that cannot even be
-            // sent says nothing about the unit: the port has failed or gone.
-            onCancel("");
-            tap_.setStatus(str(text::CommsFailure));
-            SetStatusLine(text::CommsFailure);
-            break;
+    while (misses < kRecordMissesToEnd && !link_.cancelled()) {
+        switch (pollRecording()) {
+            case RecordPoll::Answered:
+                // Still recording: only misses in a row end the session.
+                misses = 0;
+                showing = !showing;
+                tap_.setStatus(showing ? str(text::Recording) : std::string());
+                link_.Wait(kRecordPollMs);
+                break;
+            case RecordPoll::Missed:
+                ++misses;
+                break;
+            case RecordPoll::NotSent:
+                // The unit stops answering when recording ends, but a poll that cannot even
+                // be sent says nothing about the unit: the port has failed or gone.
+                onCancel("");
+                tap_.setStatus(str(text::CommsFailure));
+                SetStatusLine(text::CommsFailure);
+                link_.EndOperation();
+                return false;
         }
-        if (link_.ReceiveFrame(code::Recording)) {
-            misses = 0;
-            showing = !showing;
-            tap_.setStatus(showing ? str(text::Recording) : std::string());
-            link_.Wait(kRecordPollMs);
-            continue;
-        }
-        if (++misses >= kRecordMissesToEnd) {
-            onCancel("");
-            tap_.setStatus(str(text::RecordingEnded));
-            SetStatusLine(text::RecordingEnded);
-            ended = true;
-            break;
-        }
+    }
+    const bool ended = misses >= kRecordMissesToEnd;
+    if (ended) {
+        onCancel("");
+        tap_.setStatus(str(text::RecordingEnded));
+        SetStatusLine(text::RecordingEnded);
     }
     link_.EndOperation();
     return ended && !link_.cancelled();
+}
+
+UnitOperations::RecordPoll UnitOperations::pollRecording() {
+    if (!link_.SendCommand(code::LinkRequest)) {
+        return RecordPoll::NotSent;
+    }
+    return link_.ReceiveFrame(code::Recording) ? RecordPoll::Answered : RecordPoll::Missed;
 }
 
 bool UnitOperations::clearVoices() {

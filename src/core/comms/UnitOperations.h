@@ -202,6 +202,9 @@ class UnitOperations {
     bool readLowSpeed(std::span<std::uint8_t> buffer);
     bool readHighSpeed(std::span<std::uint8_t> buffer);
     bool recordVoices();
+    // One poll of a recording unit: it answered, it did not, or the poll could not be sent.
+    enum class RecordPoll { Answered, Missed, NotSent };
+    RecordPoll pollRecording();
     bool clearVoices();
     bool writeVoices(std::span<const std::uint8_t> voiceFile);
     bool readVoices(VoiceSink& sink, const std::function<bool()>& store, VoiceRead& r);
