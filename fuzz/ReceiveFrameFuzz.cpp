@@ -82,9 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sim::VirtualClock clock;
     ScriptedPort port({data + 1, size - 1}, clock);
     NullProgress progress;
-    fuzz::RefusingPrompter prompter;
     std::atomic<bool> cancel{false};
-    Link link(port, clock, progress, prompter, cancel);
+    Link link(port, clock, progress, cancel);
     fuzz::require(link.OpenPort("fuzz"));
     if (low) {
         link.SetLowSpeed();

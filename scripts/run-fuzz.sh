@@ -9,7 +9,7 @@ command -v clang++ >/dev/null || ./scripts/install-deps.sh --with-clang
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVYL_BUILD_QT=OFF -DVYL_BUILD_TESTS=OFF -DVYL_BUILD_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j 2 --target directory_fuzz analog_fuzz reports_fuzz exchange_fuzz log_fuzz \
-    data_file_fuzz receive_frame_fuzz voice_file_fuzz sheet_fuzz
+    data_file_fuzz receive_frame_fuzz voice_file_fuzz sheet_fuzz csv_fuzz
 
 # run TARGET SEED-FOLDER MAX-LEN [OPTION...]: the target on a working corpus started from its
 # seeds.
@@ -33,3 +33,5 @@ run receive_frame_fuzz receive-frame 24000
 run voice_file_fuzz voice-file 49200 -len_control=0
 # A list of 20 points is about 3 KB; room for a few more rows than that.
 run sheet_fuzz sheet 8192
+# The reader alone; the first byte picks its limits.
+run csv_fuzz csv 8193

@@ -1,6 +1,5 @@
 #include "cli/Arguments.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <span>
@@ -14,15 +13,6 @@ std::string Trimmed(std::string_view text) {
     auto b = text.find_first_not_of(' ');
     auto e = text.find_last_not_of(' ');
     return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
-}
-
-bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
-    auto it = std::find(args.begin(), args.end(), flag);
-    if (it == args.end()) {
-        return false;
-    }
-    args.erase(it);
-    return true;
 }
 
 bool LoadDataFile(const std::string& name, ConfigImage& image, std::ostream& err) {

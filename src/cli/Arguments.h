@@ -4,7 +4,6 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "database/ConfigImage.h"
 
@@ -13,9 +12,6 @@ namespace vyl::cli {
 // Messages of the program carry their own spaces for the message box; on a terminal they
 // read better without them.
 std::string Trimmed(std::string_view text);
-
-// Removes `flag` from the arguments; true when it was there.
-bool TakeFlag(std::vector<std::string>& args, std::string_view flag);
 
 // Reads a data file with Open's checks; false, with the reason on err, when it is refused.
 bool LoadDataFile(const std::string& name, ConfigImage& image, std::ostream& err);

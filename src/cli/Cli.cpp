@@ -1,11 +1,7 @@
 #include "cli/Cli.h"
 
-#include <unistd.h>
 #include <algorithm>
 #include <cctype>
-#include <functional>
-#include <iostream>
-#include <map>
 #include <ostream>
 #include <span>
 
@@ -16,6 +12,7 @@
 #include "cli/SheetCommands.h"
 
 #include "cli/Arguments.h"
+#include "cli/Command.h"
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
 #include "directories/DirectoryListing.h"
@@ -29,98 +26,29 @@ namespace vyl::cli {
 
 namespace {
 
-using Args = std::span<const std::string>;
-
-// The command checks its arguments itself.
-constexpr std::size_t kAnyCount = static_cast<std::size_t>(-1);
-
-struct Command {
-    std::string_view name;
-    std::string_view usage;
-    std::string_view summary;
-    std::size_t argCount;
-    std::function<int(Args, std::ostream&, std::ostream&)> run;
-    // Takes "--port PATH" (the unit commands); the option is taken out before the count.
-    bool takesPort = false;
-};
-
-// Set from "--port PATH" for the command being run.
-std::string portOption;
-
-bool outIsTerminal(std::ostream& out) {
-    return &out == &std::cout && ::isatty(STDOUT_FILENO) != 0;
-}
-
-int cmdWrite(Args a, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> rest(a.begin(), a.end());
-    const bool verifying = TakeFlag(rest, "--verify");
-    if (rest.size() != 1) {
-        err << "Usage: vylctl write FILE [--verify] [--port PATH]\n";
-        return kUsage;
-    }
-    return RunUnitOperation(
-        verifying ? UnitOperation::WriteAndVerify : UnitOperation::WriteDatabase, rest[0],
-        portOption, out, err, outIsTerminal(out));
-}
-
-int cmdVerify(Args a, std::ostream& out, std::ostream& err) {
-    return RunUnitOperation(UnitOperation::VerifyDatabase, a[0], portOption, out, err,
-                            outIsTerminal(out));
-}
-
-int cmdRead(Args a, std::ostream& out, std::ostream& err) {
-    return RunUnitOperation(UnitOperation::ReadDatabase, a[0], portOption, out, err,
-                            outIsTerminal(out));
-}
-
-constexpr std::string_view kVoicesUsage = "voices read|write FILE.msg, voices clear|record";
-
-int cmdVoices(Args a, std::ostream& out, std::ostream& err) {
-    struct Sub {
-        std::string_view name;
-        UnitOperation op;
-        bool file;
-    };
-    static constexpr Sub subs[] = {
-        {"read", UnitOperation::ReadVoices, true},
-        {"write", UnitOperation::WriteVoices, true},
-        {"clear", UnitOperation::ClearVoices, false},
-        {"record", UnitOperation::RecordVoices, false},
-    };
-    std::vector<std::string> rest(a.begin(), a.end());
-    const bool yes = TakeFlag(rest, "--yes");
-    for (const auto& s : subs) {
-        if (!rest.empty() && rest[0] == s.name && rest.size() == (s.file ? 2u : 1u)) {
-            // Questions are read from standard input only when it is the user's terminal.
-            return RunUnitOperation(s.op, s.file ? rest[1] : std::string(), portOption, out, err,
-                                    outIsTerminal(out), yes, STDIN_FILENO);
-        }
-    }
-    err << "Usage: vylctl " << kVoicesUsage << " [--yes] [--port PATH]\n";
-    return kUsage;
-}
-
 int writeImage(const std::string& name, const ConfigImage& image, std::ostream& err) {
     DiskFileStore files;
     return WriteDataFileOrSay(files, name, image.fileBytes(), err);
 }
 
-int cmdNew(Args a, std::ostream&, std::ostream& err) {
+int runNew(const Call& call) {
     ConfigImage image;
     CreateData create(image);
-    return writeImage(a[0], image, err);
+    return writeImage(call.args()[0], image, call.err);
 }
 
-int cmdNormalise(Args a, std::ostream&, std::ostream& err) {
+int runNormalise(const Call& call) {
     ConfigImage image;
-    if (!LoadDataFile(a[0], image, err)) {
+    if (!LoadDataFile(call.args()[0], image, call.err)) {
         return kFailure;
     }
-    return writeImage(a[1], image, err);
+    return writeImage(call.args()[1], image, call.err);
 }
 
 // Prints a directory as the directory window lists it.
-int cmdDirectory(Args a, std::ostream& out, std::ostream& err) {
+int runDirectory(const Call& call) {
+    const auto& a = call.args();
+    auto& err = call.err;
     const std::string& letter = a[1];
     if (letter.size() != 1 || std::toupper(static_cast<unsigned char>(letter[0])) < 'A' ||
         std::toupper(static_cast<unsigned char>(letter[0])) > 'F') {
@@ -136,20 +64,14 @@ int cmdDirectory(Args a, std::ostream& out, std::ostream& err) {
     DirectoryRecord record;
     auto stored = image.directory(index).get(directory::text);
     std::copy(stored.begin(), stored.end(), record.begin());
-    out << ListingText(DecodeDirectory(record));
+    call.out << ListingText(DecodeDirectory(record));
     return kSuccess;
 }
 
-constexpr std::string_view kHardwareUsage = "hardware FILE SLOT [--markers]";
-
 // Prints a card window: slot 1-15 or "cpu", each line 120 characters.
-int cmdHardware(Args a, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> rest(a.begin(), a.end());
-    const bool markers = TakeFlag(rest, "--markers");
-    if (rest.size() != 2) {
-        err << "Usage: vylctl " << kHardwareUsage << "\n";
-        return kUsage;
-    }
+int runHardware(const Call& call) {
+    const auto& rest = call.args();
+    auto& err = call.err;
     std::string slot = rest[1];
     std::transform(slot.begin(), slot.end(), slot.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -178,44 +100,35 @@ int cmdHardware(Args a, std::ostream& out, std::ostream& err) {
         err << hardware::HardwareDialogBehaviour::kEmptySlot << "\n";
         return kFailure;
     }
+    const bool markers = call.has("--markers");
     for (const auto& line :
          hardware::CardWindowLines(card, hardware::ReadSlotPorts(image, slotIndex))) {
         std::string shown = markers ? line : hardware::StripMarkers(line);
         shown.resize(hardware::kListingWidth, ' ');
-        out << shown << "\n";
+        call.out << shown << "\n";
     }
     return kSuccess;
 }
 
-constexpr std::string_view kPointsUsage = "points FILE [--markers]";
 constexpr std::string_view kPointsCsvUsage = "points FILE --csv [--all] [-o OUT.csv]";
 
 // Prints the points window: header lines and 240 point lines of 120 characters, after the
 // same preparation of each copy that the window makes. With --csv, the points as a
 // spreadsheet instead.
-int cmdPoints(Args a, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> rest(a.begin(), a.end());
-    const bool markers = TakeFlag(rest, "--markers");
-    const bool csv = TakeFlag(rest, "--csv");
-    const bool all = TakeFlag(rest, "--all");
-    std::string output;
-    if (auto o = std::find(rest.begin(), rest.end(), "-o"); o != rest.end()) {
-        if (o + 1 == rest.end() || (o + 1)->empty()) {
-            err << "vylctl: -o needs a file name\n";
-            return kUsage;
-        }
-        output = *(o + 1);
-        rest.erase(o, o + 2);
+int runPoints(const Call& call) {
+    const bool markers = call.has("--markers");
+    const bool csv = call.has("--csv");
+    const bool all = call.has("--all");
+    const std::string& output = call.value("-o");
+    if ((csv && markers) || (!csv && (all || !output.empty()))) {
+        return call.usageError();
     }
-    if (rest.size() != 1 || (csv && markers) || (!csv && (all || !output.empty()))) {
-        err << "Usage: vylctl " << kPointsUsage << "\n       vylctl " << kPointsCsvUsage << "\n";
-        return kUsage;
-    }
+    const std::string& file = call.args()[0];
     if (csv) {
-        return RunPointsCsv(rest[0], all, output, out, err);
+        return RunPointsCsv(file, all, output, call.out, call.err);
     }
     ConfigImage image;
-    if (!LoadDataFile(rest[0], image, err)) {
+    if (!LoadDataFile(file, image, call.err)) {
         return kFailure;
     }
     auto copies = points::CopyPoints(image);
@@ -223,158 +136,202 @@ int cmdPoints(Args a, std::ostream& out, std::ostream& err) {
         std::string shown =
             markers ? line : hardware::StripMarkers(line, points::kPointsWindowMarkers);
         shown.resize(points::kPointsListingWidth, ' ');
-        out << shown << "\n";
+        call.out << shown << "\n";
     }
     return kSuccess;
 }
 
-constexpr std::string_view kLogUsage = "log [--since DATE] [--json]";
+}  // namespace
 
-int cmdLog(Args a, std::ostream& out, std::ostream& err) {
-    std::string since;
-    bool json = false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == "--json") {
-            json = true;
-        } else if (a[i] == "--since" && i + 1 < a.size()) {
-            since = a[++i];
-        } else {
-            err << "Usage: vylctl " << kLogUsage << "\n";
-            return kUsage;
-        }
-    }
-    return PrintOperationLog(since, json, out, err);
-}
-
-const std::vector<Command>& commands() {
-    static const std::vector<Command> list = {
-        {"new", "new FILE", "write a new, empty database to FILE", 1, cmdNew},
-        {"normalise", "normalise IN OUT",
-         "read the data file IN as Open does and save it, repaired, to OUT", 2, cmdNormalise},
-        {"directory", "directory FILE LETTER",
-         "print directory LETTER (A to F) as the directory window lists it", 2, cmdDirectory},
-        {"hardware", "hardware FILE SLOT",
-         "print the card window of SLOT (1 to 15, or cpu) as the hardware editor lists it",
-         kAnyCount, cmdHardware},
-        {"points", "points FILE", "print the points window's lines for the points of FILE",
-         kAnyCount, cmdPoints},
-        {"points", kPointsCsvUsage,
-         "write the points in use (or --all 240) as a spreadsheet (CSV) to OUT, or the output",
-         kAnyCount, cmdPoints},
-        {"points-import", kPointsImportUsage,
-         "apply the rows of the spreadsheet POINTS.csv to the points of IN and save OUT "
-         "(written only when every row is accepted)",
-         3,
-         [](Args a, std::ostream& out, std::ostream& err) {
-             return RunPointsImport(a[0], a[1], a[2], out, err);
-         }},
-        {"write", "write FILE [--verify]",
-         "write the database in FILE to the unit (and read it back to compare)", kAnyCount,
-         cmdWrite, true},
-        {"read", "read FILE", "read the unit's database into FILE (written only on success)", 1,
-         cmdRead, true},
-        {"voices", "voices read FILE.msg", "read the unit's voice messages into FILE.msg",
-         kAnyCount, cmdVoices, true},
-        {"voices", "voices write FILE.msg [--yes]",
-         "replace the unit's voice messages with those of FILE.msg (asks first)", kAnyCount,
-         cmdVoices, true},
-        {"voices", "voices clear [--yes]", "erase the unit's voice messages (asks first)",
-         kAnyCount, cmdVoices, true},
-        {"voices", "voices record", "put the unit in voice record mode until it ends", kAnyCount,
-         cmdVoices, true},
-        {"check", kCheckUsage,
-         "print the warnings report of FILE; with --strict exit 3 when it holds a warning",
-         kAnyCount, RunCheck},
-        {"summary", "summary FILE [--report R] [--pdf OUT] [--mask-codes]",
-         "print the summaries of FILE (R: all, general, groups, points, directories, hardware "
-         "or warnings), or write them to the PDF file OUT (- for the output)",
-         kAnyCount, RunSummary},
-        {"verify", "verify FILE",
-         "compare the unit's database with FILE as write sends it (exit 3 when they differ)", 1,
-         cmdVerify, true},
-        {"diff", "diff A B [--json] [--mask-codes]",
-         "list what differs from data file A to data file B (exit 3 when they differ)", kAnyCount,
-         [](Args a, std::ostream& out, std::ostream& err) {
-             return RunDiff(std::vector<std::string>(a.begin(), a.end()), out, err);
-         }},
-        {"export", "export FILE [-o OUT]",
-         "write the whole configuration in FILE as JSON (to OUT, or the output when it is - or "
-         "not given)",
-         kAnyCount,
-         [](Args a, std::ostream& out, std::ostream& err) {
-             return RunExport(std::vector<std::string>(a.begin(), a.end()), out, err);
-         }},
-        {"text", "text FILE",
-         "print any file as text for line-by-line comparison (git's textconv): a data file's "
-         "every value as export names it, one to a line; another file's size and bytes in hex",
-         1,
-         [](Args a, std::ostream& out, std::ostream& err) {
-             return RunText(std::vector<std::string>(a.begin(), a.end()), out, err);
-         }},
-        {"import", "import IN OUT",
-         "build the data file OUT from the JSON configuration IN (written only when accepted)", 2,
-         [](Args a, std::ostream& out, std::ostream& err) {
-             return RunImport(std::vector<std::string>(a.begin(), a.end()), out, err);
-         }},
-        {"fleet", kFleetUsage,
-         "write, verify or read every unit of the fleet file FLEET.csv at once (at most --jobs, "
-         "64), or check their files; read keeps each unit's configuration as DIR/NAME.dat",
-         kAnyCount,
-         [](Args a, std::ostream& out, std::ostream& err) {
-             return RunFleet(a, out, err, outIsTerminal(out));
-         }},
-        {"log", kLogUsage,
-         "list the unit operations of VYL.log (time, operation, device, file, outcome, hash)",
-         kAnyCount, cmdLog},
+std::span<const Command> CommandTable() {
+    static const std::vector<Command> table = {
+        {
+            .name = "new",
+            .forms = {{"new FILE", "write a new, empty database to FILE"}},
+            .args = {1, 1},
+            .run = runNew,
+        },
+        {
+            .name = "normalise",
+            .forms = {{"normalise IN OUT",
+                       "read the data file IN as Open does and save it, repaired, to OUT"}},
+            .args = {2, 2},
+            .run = runNormalise,
+        },
+        {
+            .name = "directory",
+            .forms = {{"directory FILE LETTER",
+                       "print directory LETTER (A to F) as the directory window lists it"}},
+            .args = {2, 2},
+            .run = runDirectory,
+        },
+        {
+            .name = "hardware",
+            .forms = {{"hardware FILE SLOT",
+                       "print the card window of SLOT (1 to 15, or cpu) as "
+                       "the hardware editor lists it"}},
+            .options = {{"--markers"}},
+            .args = {2, 2},
+            .run = runHardware,
+            .usage = {"hardware FILE SLOT [--markers]"},
+        },
+        {
+            .name = "points",
+            .forms = {{"points FILE", "print the points window's lines for the points of FILE"},
+                      {kPointsCsvUsage,
+                       "write the points in use (or --all 240) as a spreadsheet "
+                       "(CSV) to OUT, or the output"}},
+            .options = {{"--markers"}, {"--csv"}, {"--all"}, {"-o", true, "a file name"}},
+            .args = {1, 1},
+            .run = runPoints,
+            .usage = {"points FILE [--markers]", kPointsCsvUsage},
+        },
+        {
+            .name = "points-import",
+            .forms = {{"points-import IN.dat POINTS.csv OUT.dat",
+                       "apply the rows of the spreadsheet POINTS.csv to the points of IN and save "
+                       "OUT (written only when every row is accepted)"}},
+            .args = {3, 3},
+            .run =
+                [](const Call& c) {
+                    const auto& a = c.args();
+                    return RunPointsImport(a[0], a[1], a[2], c.out, c.err);
+                },
+        },
+        {
+            .name = "write",
+            .forms = {{"write FILE [--verify]",
+                       "write the database in FILE to the unit (and read it back to compare)"}},
+            .options = {{"--verify"}, kPortOption},
+            .args = {1, 1},
+            .run = RunWrite,
+        },
+        {
+            .name = "read",
+            .forms = {{"read FILE",
+                       "read the unit's database into FILE (written only on success)"}},
+            .options = {kPortOption},
+            .args = {1, 1},
+            .run = RunRead,
+        },
+        {
+            .name = "voices",
+            .forms = {{"voices read FILE.msg", "read the unit's voice messages into FILE.msg"},
+                      {"voices write FILE.msg [--yes]",
+                       "replace the unit's voice messages with those of FILE.msg (asks first)"},
+                      {"voices clear [--yes]", "erase the unit's voice messages (asks first)"},
+                      {"voices record", "put the unit in voice record mode until it ends"}},
+            .options = {{"--yes"}, kPortOption},
+            .args = {1, 2},
+            .run = RunVoices,
+            .usage = {"voices read|write FILE.msg, voices clear|record [--yes]"},
+        },
+        {
+            .name = "check",
+            .forms = {{"check FILE [--strict]",
+                       "print the warnings report of FILE; with --strict exit 3 when "
+                       "it holds a warning"}},
+            .options = {{"--strict"}},
+            .args = {1, 1},
+            .run = RunCheck,
+        },
+        {
+            .name = "summary",
+            .forms = {{"summary FILE [--report R] [--pdf OUT] [--mask-codes]",
+                       "print the summaries of FILE (R: all, general, groups, points, directories, "
+                       "hardware or warnings), or write them to the PDF file OUT (- for the "
+                       "output)"}},
+            .options = {{"--report", true}, {"--pdf", true}, {kMaskCodes}},
+            .args = {1, 1},
+            .run = RunSummary,
+            .usage =
+                {"summary FILE [--report all|general|groups|points|directories|hardware|warnings] "
+                 "[--pdf OUT.pdf] [--mask-codes]"},
+        },
+        {
+            .name = "verify",
+            .forms = {{"verify FILE",
+                       "compare the unit's database with FILE as write sends it "
+                       "(exit 3 when they differ)"}},
+            .options = {kPortOption},
+            .args = {1, 1},
+            .run = RunVerify,
+        },
+        {
+            .name = "diff",
+            .forms = {{"diff A B [--json] [--mask-codes]",
+                       "list what differs from data file A to data file B (exit 3 when they "
+                       "differ)"}},
+            .options = {{"--json"}, {kMaskCodes}},
+            .args = {2, 2},
+            .run = RunDiff,
+            .usage = {"diff A.dat B.dat [--json] [--mask-codes]"},
+        },
+        {
+            .name = "export",
+            .forms = {{"export FILE [-o OUT]",
+                       "write the whole configuration in FILE as JSON (to OUT, or the output "
+                       "when it is - or not given)"}},
+            .options = {{"-o", true, "a file name"}},
+            .args = {1, 1},
+            .run = RunExport,
+            .usage = {"export FILE.dat [-o OUT.json]"},
+        },
+        {
+            .name = "text",
+            .forms = {{"text FILE",
+                       "print any file as text for line-by-line comparison (git's textconv): a "
+                       "data file's every value as export names it, one to a line; another "
+                       "file's size and bytes in hex"}},
+            .args = {1, 1},
+            .run = RunText,
+        },
+        {
+            .name = "import",
+            .forms = {{"import IN OUT",
+                       "build the data file OUT from the JSON configuration IN "
+                       "(written only when accepted)"}},
+            .args = {2, 2},
+            .run = RunImport,
+        },
+        {
+            .name = "log",
+            .forms = {{"log [--since DATE] [--json]",
+                       "list the unit operations of VYL.log (time, operation, device, file, "
+                       "outcome, hash)"}},
+            .options = {{"--since", true}, {"--json"}},
+            .args = {0, 0},
+            .run = RunLog,
+        },
+        {
+            .name = "fleet",
+            .forms = {{"fleet write FLEET.csv [--verify] [--strict] [--jobs N] [--json OUT]",
+                       "write every unit of the fleet file at once (at most N, 64) and "
+                       "list how each ended; --strict: not when a file has a warning"},
+                      {"fleet verify FLEET.csv [--jobs N] [--json OUT]",
+                       "compare every unit with its file (exit 3 when one differs)"},
+                      {"fleet read FLEET.csv --into DIR [--jobs N] [--json OUT]",
+                       "keep every unit's configuration as DIR/NAME.dat (a changed one's "
+                       "file before as a previous version)"},
+                      {"fleet check FLEET.csv [--strict]",
+                       "print the warnings report of every unit's file"}},
+            .options = {{"--verify"},
+                        {"--strict"},
+                        {"--jobs", true, "a number"},
+                        {"--json", true, "a file name"},
+                        {"--into", true, "a folder"}},
+            .args = {2, 2},
+            .run = RunFleet,
+        },
     };
-    return list;
+    return table;
 }
 
-// The options each command takes besides --port; those followed by a value end in '='.
-std::vector<std::string_view> optionsOf(std::string_view command) {
-    static const std::map<std::string_view, std::vector<std::string_view>> kOptions = {
-        {"hardware", {"--markers"}},
-        {"points", {"--markers", "--csv", "--all", "-o="}},
-        {"write", {"--verify"}},
-        {"voices", {"--yes"}},
-        {"check", {"--strict"}},
-        {"summary", {"--report=", "--pdf=", kMaskCodes}},
-        {"diff", {"--json", kMaskCodes}},
-        {"export", {"-o="}},
-        {"log", {"--since=", "--json"}},
-        {"fleet", {"--verify", "--strict", "--jobs=", "--json=", "--into="}},
-    };
-    auto it = kOptions.find(command);
-    return it == kOptions.end() ? std::vector<std::string_view>{} : it->second;
-}
+namespace {
 
-// The first word that looks like an option the command does not take; empty when none. A
-// file name starting with '-' is written ./-name, as for any program.
-std::string unknownOption(std::string_view command, const std::vector<std::string>& args) {
-    const auto options = optionsOf(command);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.size() < 2 || a[0] != '-') {
-            continue;
-        }
-        if (std::find(options.begin(), options.end(), a) != options.end()) {
-            continue;
-        }
-        if (std::find(options.begin(), options.end(), a + "=") != options.end()) {
-            ++i;  // its value
-            continue;
-        }
-        return a;
-    }
-    return {};
-}
-
-void printCommandHelp(std::string_view name, std::ostream& out) {
-    for (const auto& c : commands()) {
-        if (c.name == name) {
-            out << "Usage: vylctl " << c.usage << (c.takesPort ? " [--port PATH]" : "") << "\n  "
-                << c.summary << "\n";
-        }
+void printCommandHelp(const Command& command, std::ostream& out) {
+    for (const auto& f : command.forms) {
+        out << "Usage: vylctl " << f.usage << command.portUsage() << "\n  " << f.summary << "\n";
     }
     out << "See vylctl --help for the options and exit statuses.\n";
 }
@@ -383,17 +340,16 @@ void printHelp(std::ostream& out) {
     out << "Usage: vylctl COMMAND [ARGUMENTS]\n"
            "Works on VYL Alarm Reporting Unit configuration files (.dat).\n\n"
            "Commands:\n";
-    for (const auto& c : commands()) {
-        out << "  " << c.usage;
-        if (c.usage.size() >= 23) {
-            out << "\n" << std::string(25, ' ');
-            out << c.summary << "\n";
-            continue;
+    for (const auto& c : CommandTable()) {
+        for (const auto& f : c.forms) {
+            out << "  " << f.usage;
+            if (f.usage.size() >= 23) {
+                out << "\n" << std::string(25, ' ');
+            } else {
+                out << std::string(23 - f.usage.size(), ' ');
+            }
+            out << f.summary << "\n";
         }
-        for (std::size_t n = c.usage.size(); n < 23; ++n) {
-            out << ' ';
-        }
-        out << c.summary << "\n";
     }
     out << "\nOptions:\n"
            "  --port PATH            (write, read, verify, voices) the serial device of the unit, "
@@ -485,41 +441,25 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << "vylctl " << VYL_VERSION << "\n";
         return kSuccess;
     }
-    const auto& list = commands();
-    auto it =
-        std::find_if(list.begin(), list.end(), [&](const Command& c) { return c.name == args[0]; });
-    if (it == list.end()) {
+    const auto table = CommandTable();
+    auto it = std::find_if(table.begin(), table.end(),
+                           [&](const Command& c) { return c.name == args[0]; });
+    if (it == table.end()) {
         err << "vylctl: unknown command '" << args[0] << "'; see vylctl --help\n";
         return kUsage;
     }
-    std::vector<std::string> rest(args.begin() + 1, args.end());
+    const std::span<const std::string> rest(args.begin() + 1, args.end());
     if (std::find_if(rest.begin(), rest.end(), [](const std::string& a) {
             return a == "--help" || a == "-h";
         }) != rest.end()) {
-        printCommandHelp(it->name, out);
+        printCommandHelp(*it, out);
         return kSuccess;
     }
-    portOption.clear();
-    if (it->takesPort) {
-        auto opt = std::find(rest.begin(), rest.end(), "--port");
-        if (opt != rest.end()) {
-            if (opt + 1 == rest.end() || (opt + 1)->empty()) {
-                err << "vylctl: --port needs a device path\n";
-                return kUsage;
-            }
-            portOption = *(opt + 1);
-            rest.erase(opt, opt + 2);
-        }
-    }
-    if (const std::string bad = unknownOption(it->name, rest); !bad.empty()) {
-        err << "vylctl: " << it->name << " has no option " << bad << "; see vylctl --help\n";
+    Call call(*it, out, err);
+    if (!call.parse(rest)) {
         return kUsage;
     }
-    if (it->argCount != kAnyCount && rest.size() != it->argCount) {
-        err << "Usage: vylctl " << it->usage << (it->takesPort ? " [--port PATH]" : "") << "\n";
-        return kUsage;
-    }
-    return it->run(rest, out, err);
+    return it->run(call);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "cli/CommsCommands.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 
 #include "cli/Cli.h"
+#include "cli/Command.h"
 #include "cli/Interrupt.h"
 #include "comms/PosixSerialPort.h"
 #include "cli/UnitConsole.h"
@@ -48,6 +51,15 @@ void cancelRunning() {
     if (auto* pgm = running.load()) {
         pgm->Cancel();
     }
+}
+
+bool outIsTerminal(std::ostream& out) {
+    return &out == &std::cout && ::isatty(STDOUT_FILENO) != 0;
+}
+
+int runOn(const Call& call, UnitOperation op, const std::string& file) {
+    return RunUnitOperation(op, file, call.value(kPortOption.name), call.out, call.err,
+                            outIsTerminal(call.out));
 }
 
 }  // namespace
@@ -262,6 +274,48 @@ int RunUnitOperation(UnitOperation op, const std::string& file, const std::strin
         err << "vylctl: " << final << "\n";
     }
     return kFailure;
+}
+
+int RunWrite(const Call& call) {
+    return runOn(
+        call, call.has("--verify") ? UnitOperation::WriteAndVerify : UnitOperation::WriteDatabase,
+        call.args()[0]);
+}
+
+int RunRead(const Call& call) {
+    return runOn(call, UnitOperation::ReadDatabase, call.args()[0]);
+}
+
+int RunVerify(const Call& call) {
+    return runOn(call, UnitOperation::VerifyDatabase, call.args()[0]);
+}
+
+int RunVoices(const Call& call) {
+    struct Sub {
+        std::string_view name;
+        UnitOperation op;
+        bool file;
+    };
+    static constexpr Sub subs[] = {
+        {"read", UnitOperation::ReadVoices, true},
+        {"write", UnitOperation::WriteVoices, true},
+        {"clear", UnitOperation::ClearVoices, false},
+        {"record", UnitOperation::RecordVoices, false},
+    };
+    const auto& a = call.args();
+    for (const auto& s : subs) {
+        if (a[0] == s.name && a.size() == (s.file ? 2u : 1u)) {
+            // Questions are read from standard input only when it is the user's terminal.
+            return RunUnitOperation(s.op, s.file ? a[1] : std::string(),
+                                    call.value(kPortOption.name), call.out, call.err,
+                                    outIsTerminal(call.out), call.has("--yes"), STDIN_FILENO);
+        }
+    }
+    return call.usageError();
+}
+
+int RunLog(const Call& call) {
+    return PrintOperationLog(call.value("--since"), call.has("--json"), call.out, call.err);
 }
 
 }  // namespace vyl::cli

@@ -12,6 +12,16 @@
 
 namespace vyl::cli {
 
+class Call;
+
+// write FILE [--verify], read FILE, verify FILE, voices read|write FILE.msg and
+// voices clear|record, each on the unit at --port; log [--since DATE] [--json].
+int RunWrite(const Call& call);
+int RunRead(const Call& call);
+int RunVerify(const Call& call);
+int RunVoices(const Call& call);
+int RunLog(const Call& call);
+
 // The operations vylctl can run on a unit.
 enum class UnitOperation {
     WriteDatabase,

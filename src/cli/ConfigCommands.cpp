@@ -6,6 +6,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
+#include "cli/Command.h"
 #include "cli/CommsCommands.h"
 #include "compare/CompareJson.h"
 #include "compare/DiffWinBehaviour.h"
@@ -16,43 +17,28 @@
 
 namespace vyl::cli {
 
-int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> rest = args;
-    std::string output;
-    auto o = std::find(rest.begin(), rest.end(), "-o");
-    if (o != rest.end()) {
-        if (o + 1 == rest.end() || (o + 1)->empty()) {
-            err << "vylctl: -o needs a file name\n";
-            return kUsage;
-        }
-        output = *(o + 1);
-        rest.erase(o, o + 2);
-    }
-    if (rest.size() != 1) {
-        err << "Usage: vylctl export FILE.dat [-o OUT.json]\n";
-        return kUsage;
-    }
+int RunExport(const Call& call) {
+    const std::string& file = call.args()[0];
+    const std::string& output = call.value("-o");
     DiskFileStore files;
     ConfigImage image;
-    if (auto error = compare::ReadStoredDataFile(files, rest[0], image); !error.empty()) {
-        err << "vylctl: " << rest[0] << ": " << Trimmed(error) << "\n";
+    if (auto error = compare::ReadStoredDataFile(files, file, image); !error.empty()) {
+        call.err << "vylctl: " << file << ": " << Trimmed(error) << "\n";
         return kFailure;
     }
     const std::string json = exchange::ExportJson(image);
     // "-" is the standard output, as for other tools.
     if (output.empty() || output == kStandardOutput) {
-        out << json;
+        call.out << json;
         return kSuccess;
     }
-    return WriteOutputFile(output, json, rest[0], err) ? kSuccess : kFailure;
+    return WriteOutputFile(output, json, file, call.err) ? kSuccess : kFailure;
 }
 
-int RunText(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
-        err << "Usage: vylctl text FILE\n";
-        return kUsage;
-    }
-    const std::string& name = args[0];
+int RunText(const Call& call) {
+    auto& out = call.out;
+    auto& err = call.err;
+    const std::string& name = call.args()[0];
     // A device or a pipe could block or never end; git hands over regular files.
     std::error_code ec;
     const auto status = std::filesystem::status(name, ec);
@@ -72,11 +58,9 @@ int RunText(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return kSuccess;
 }
 
-int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-    if (args.size() != 2) {
-        err << "Usage: vylctl import IN.json OUT.dat\n";
-        return kUsage;
-    }
+int RunImport(const Call& call) {
+    const auto& args = call.args();
+    auto& err = call.err;
     if (!HasDatExtension(args[1])) {
         err << "vylctl: " << args[1] << ": " << Trimmed(kNeedsDatExtension) << "\n";
         return kFailure;
@@ -112,15 +96,13 @@ void PrintDifferences(const std::vector<compare::Difference>& diffs, bool json, 
     }
 }
 
-int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> rest = args;
-    const bool json = TakeFlag(rest, "--json");
+int RunDiff(const Call& call) {
+    const auto& rest = call.args();
+    auto& out = call.out;
+    auto& err = call.err;
+    const bool json = call.has("--json");
     compare::CompareOptions options;
-    options.maskCodes = TakeFlag(rest, kMaskCodes);
-    if (rest.size() != 2) {
-        err << "Usage: vylctl diff A.dat B.dat [--json] [--mask-codes]\n";
-        return kUsage;
-    }
+    options.maskCodes = call.has(kMaskCodes);
     DiskFileStore files;
     ConfigImage images[2];
     for (std::size_t i = 0; i < 2; ++i) {

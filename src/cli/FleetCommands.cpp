@@ -10,12 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 #include <thread>
 #include <vector>
 
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
+#include "cli/Command.h"
 #include "cli/Interrupt.h"
 #include "cli/ReportCommands.h"
 #include "comms/NetworkSerialPort.h"
@@ -55,53 +57,30 @@ struct FleetArgs {
     std::string into;
 };
 
-bool takeValue(std::vector<std::string>& args, std::string_view option, std::string& value,
-               bool& bad) {
-    auto it = std::find(args.begin(), args.end(), option);
-    if (it == args.end()) {
-        return false;
-    }
-    if (it + 1 == args.end() || (it + 1)->empty()) {
-        bad = true;
-        return false;
-    }
-    value = *(it + 1);
-    args.erase(it, it + 2);
-    return true;
-}
-
-bool parse(std::span<const std::string> a, FleetArgs& f, std::ostream& err) {
-    std::vector<std::string> rest(a.begin(), a.end());
-    f.verify = TakeFlag(rest, "--verify");
-    f.strict = TakeFlag(rest, "--strict");
-    bool bad = false;
-    std::string jobs;
-    if (takeValue(rest, "--jobs", jobs, bad)) {
+bool parse(const Call& call, FleetArgs& f) {
+    f.sub = call.args()[0];
+    f.fleetFile = call.args()[1];
+    f.verify = call.has("--verify");
+    f.strict = call.has("--strict");
+    f.json = call.value("--json");
+    f.into = call.value("--into");
+    const std::string& jobs = call.value("--jobs");
+    if (!jobs.empty()) {
         std::size_t n = 0;
         const auto [end, ec] = std::from_chars(jobs.data(), jobs.data() + jobs.size(), n);
         if (ec != std::errc() || end != jobs.data() + jobs.size() || n == 0 ||
             n > fleet::kMaxUnits) {
-            err << "vylctl: --jobs takes a number from 1 to " << fleet::kMaxUnits << "\n";
+            call.err << "vylctl: --jobs takes a number from 1 to " << fleet::kMaxUnits << "\n";
             return false;
         }
         f.jobs = n;
     }
-    takeValue(rest, "--json", f.json, bad);
-    takeValue(rest, "--into", f.into, bad);
-    if (bad || rest.size() != 2) {
-        return false;
-    }
-    f.sub = rest[0];
-    f.fleetFile = rest[1];
     const bool known = f.sub == "write" || f.sub == "verify" || f.sub == "read" || f.sub == "check";
     // Each option only where it means something.
-    if (!known || (f.verify && f.sub != "write") ||
-        (f.strict && f.sub != "write" && f.sub != "check") ||
-        (f.sub == "read") != !f.into.empty() ||
-        (f.sub == "check" && (!f.json.empty() || jobs.size() > 0))) {
-        return false;
-    }
-    return true;
+    return known && (!f.verify || f.sub == "write") &&
+           (!f.strict || f.sub == "write" || f.sub == "check") &&
+           (f.sub == "read") == !f.into.empty() &&
+           (f.sub != "check" || (f.json.empty() && jobs.empty()));
 }
 
 std::string cut(std::string_view text, std::size_t width) {
@@ -241,11 +220,17 @@ void printTable(const std::vector<fleet::UnitResult>& results, std::ostream& out
 }
 
 int check(const fleet::Fleet& fl, bool strict, std::ostream& out, std::ostream& err) {
+    const auto table = CommandTable();
+    const auto entry = std::find_if(table.begin(), table.end(),
+                                    [](const Command& c) { return c.name == "check"; });
     int status = kSuccess;
     for (const auto& u : fl.units) {
         out << "=== " << ShowableText(u.name) << " (" << ShowableText(u.file) << ") ===\n";
-        const std::vector<std::string> args = {u.path, "--strict"};
-        const int s = RunCheck(args, out, err);
+        // The file's own check, as "vylctl check FILE --strict" runs it.
+        const std::string path = u.path.starts_with('-') ? "./" + u.path : u.path;
+        const std::vector<std::string> words = {path, "--strict"};
+        Call call(*entry, out, err);
+        const int s = call.parse(words) ? RunCheck(call) : kFailure;
         if (s == kFailure) {
             status = kFailure;
         } else if (s == kWarningsFound && strict && status == kSuccess) {
@@ -278,12 +263,13 @@ bool anyWarnings(const fleet::Fleet& fl, std::ostream& err) {
 
 }  // namespace
 
-int RunFleet(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-             bool terminal) {
+int RunFleet(const Call& call) {
+    std::ostream& out = call.out;
+    std::ostream& err = call.err;
+    const bool terminal = &out == &std::cout && ::isatty(STDOUT_FILENO) != 0;
     FleetArgs f;
-    if (!parse(args, f, err)) {
-        err << "Usage: vylctl " << kFleetUsage << "\n";
-        return kUsage;
+    if (!parse(call, f)) {
+        return call.usageError();
     }
     const bool needsFiles = f.sub != "read";
     DiskFileStore files;
@@ -320,7 +306,9 @@ int RunFleet(std::span<const std::string> args, std::ostream& out, std::ostream&
     options.into = f.into;
     allowDescriptors(std::min(options.jobs, read.fleet.units.size()));
     fleet::FleetRun run(read.fleet, options, fleet::SerialLines(), files);
-    comms::OperationLog log(files, SystemWallClock::instance());
+    // A store of its own: the units' threads share `files` through the run.
+    DiskFileStore logFiles;
+    comms::OperationLog log(logFiles, SystemWallClock::instance());
     run.SetOperationHook([&](const comms::OperationRecord& r) {
         if (auto warning = log.Append(r)) {
             err << "vylctl: " << *warning << "\n";

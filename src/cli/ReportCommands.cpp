@@ -7,6 +7,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
+#include "cli/Command.h"
 #include "database/DataFiles.h"
 #include "platform/FileStore.h"
 #include "reports/PdfDocument.h"
@@ -30,41 +31,21 @@ void printPages(const std::vector<reports::PrintPage>& plan, const ConfigImage& 
     }
 }
 
-// Takes "--name VALUE"; false when the value is missing.
-bool takeOption(std::vector<std::string>& rest, std::string_view name, std::string& value) {
-    auto it = std::find(rest.begin(), rest.end(), name);
-    if (it == rest.end()) {
-        return true;
-    }
-    if (it + 1 == rest.end() || (it + 1)->empty()) {
-        return false;
-    }
-    value = *(it + 1);
-    rest.erase(it, it + 2);
-    return true;
-}
-
 }  // namespace
 
-int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> rest(args.begin(), args.end());
-    const bool strict = TakeFlag(rest, "--strict");
-    if (rest.size() != 1) {
-        err << "Usage: vylctl " << kCheckUsage << "\n";
-        return kUsage;
-    }
+int RunCheck(const Call& call) {
     ConfigImage image;
-    if (!LoadDataFile(rest[0], image, err)) {
+    if (!LoadDataFile(call.args()[0], image, call.err)) {
         return kFailure;
     }
-    printPages(reports::PrintPlan(SummaryMode::Warnings, image), image, out);
-    if (strict && !reports::WarningLines(image).empty()) {
+    printPages(reports::PrintPlan(SummaryMode::Warnings, image), image, call.out);
+    if (call.has("--strict") && !reports::WarningLines(image).empty()) {
         return kWarningsFound;
     }
     return kSuccess;
 }
 
-int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int RunSummary(const Call& call) {
     static constexpr std::array<std::pair<std::string_view, SummaryMode>, 7> kReports = {{
         {"all", SummaryMode::All},
         {"general", SummaryMode::General},
@@ -74,16 +55,14 @@ int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostrea
         {"hardware", SummaryMode::Hardware},
         {"warnings", SummaryMode::Warnings},
     }};
-    std::vector<std::string> rest(args.begin(), args.end());
+    auto& out = call.out;
+    auto& err = call.err;
+    const std::string& file = call.args()[0];
     reports::ReportOptions options;
-    options.maskCodes = TakeFlag(rest, kMaskCodes);
-    std::string reportName = "all";
-    std::string pdf;
-    if (!takeOption(rest, "--report", reportName) || !takeOption(rest, "--pdf", pdf) ||
-        rest.size() != 1) {
-        err << "Usage: vylctl " << kSummaryUsage << "\n";
-        return kUsage;
-    }
+    options.maskCodes = call.has(kMaskCodes);
+    const std::string reportName =
+        call.value("--report").empty() ? std::string("all") : call.value("--report");
+    const std::string& pdf = call.value("--pdf");
     auto it = std::find_if(kReports.begin(), kReports.end(),
                            [&](const auto& r) { return r.first == reportName; });
     if (it == kReports.end()) {
@@ -92,7 +71,7 @@ int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostrea
         return kUsage;
     }
     ConfigImage image;
-    if (!LoadDataFile(rest[0], image, err)) {
+    if (!LoadDataFile(file, image, err)) {
         return kFailure;
     }
     const auto plan = reports::PrintPlan(it->second, image);
@@ -109,7 +88,7 @@ int RunSummary(std::span<const std::string> args, std::ostream& out, std::ostrea
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return kSuccess;
     }
-    if (!WriteOutputFile(pdf, doc.bytes(), rest[0], err)) {
+    if (!WriteOutputFile(pdf, doc.bytes(), file, err)) {
         return kFailure;
     }
     out << "Wrote " << doc.pageCount() << (doc.pageCount() == 1 ? " page" : " pages") << " to "

@@ -7,8 +7,6 @@
 
 namespace vyl::cli {
 
-inline constexpr std::string_view kPointsImportUsage = "points-import IN.dat POINTS.csv OUT.dat";
-
 // points FILE --csv [--all] [-o OUT.csv]: to OUT, or the output when output is empty.
 int RunPointsCsv(const std::string& file, bool all, const std::string& output, std::ostream& out,
                  std::ostream& err);

@@ -6,13 +6,79 @@
 
 namespace vyl::comms {
 
+// One rung of the set-up ladder: whether a link request is sent (or the line only listened
+// to again), whether a miss is shown as "No response N", and the pause after a miss before
+// the next rung. After the last rung of a ladder there is no pause.
+struct LinkSetUpStep {
+    bool send;
+    bool sayMiss;
+    std::int64_t pauseMs;
+};
+
 namespace {
 
 // Slices of a long wait, so that a cancel is seen within this time.
 constexpr std::int64_t kSliceMs = 50;
+
+// A byte on the line is a start bit, eight data bits and a stop bit.
+constexpr std::int64_t kBitsPerByte = 10;
+
+// The receive path. A reply has to begin within its window (the low speed allows the unit
+// longer to turn round), and a frame ends when the line has been quiet for kByteGapMs after
+// its last byte. However busy the line, the whole frame must arrive within its window plus
+// kReceiveCapLineTimes times its line time plus kReceiveCapSlackMs, so that a unit that keeps
+// sending cannot hold the link.
 constexpr std::int64_t kReplyWindowMs = 800;
 constexpr std::int64_t kLowExtraWindowMs = 2000;
 constexpr std::int64_t kByteGapMs = 200;
+constexpr std::int64_t kReceiveCapLineTimes = 2;
+constexpr std::int64_t kReceiveCapSlackMs = 1000;
+// A data packet's number is shown once this much of it has arrived, so that a unit that
+// answers only with a short reply does not flash it.
+constexpr std::size_t kShowPacketNumberAfterBytes = 300;
+
+// The send path. A write must be done within an allowance per byte plus a limit: several
+// times the line time (0.26 ms a byte at 38,400 baud, 2.1 ms at 4,800), so that only a port
+// that has stopped sending misses it, not a slow driver or adapter.
+constexpr std::int64_t kHighWriteMsPerByte = 2;
+constexpr std::int64_t kHighWriteLimitMs = 500;
+constexpr std::int64_t kLowWriteMsPerByte = 12;
+constexpr std::int64_t kLowWriteLimitMs = 100;
+// Frames go to the port in pieces of this much line time, so that the gauge moves meanwhile
+// and a cancel can cut a low-speed frame between two pieces.
+constexpr std::int64_t kWritePieceMs = 100;
+// A frame cut by a cancel: the part of the current millisecond already on the line.
+constexpr std::int64_t kCutFrameRoundingMs = 1;
+
+// A command and its reply: this many attempts, with a pause between them.
+constexpr int kCommandAttempts = 3;
+constexpr std::int64_t kCommandRetryPauseMs = 200;
+
+// Setting up the link. After the port opens, the line settles before the first request; once
+// the unit has acknowledged, it is given a moment before the operation's command. A write
+// rests the line before falling back to the low speed.
+constexpr std::int64_t kOpenSettleMs = 250;
+constexpr std::int64_t kLinkUpSettleMs = 50;
+constexpr std::int64_t kWriteFallBackPauseMs = 200;
+// The pause after a link request the unit did not answer, before it is asked again.
+constexpr std::int64_t kSetUpRetryPauseMs = 200;
+
+// High speed: ask, pause, ask again and listen twice more for a late answer.
+constexpr LinkSetUpStep kHighSpeedSteps[] = {
+    {true, false, kSetUpRetryPauseMs},
+    {true, false, 0},
+    {false, false, 0},
+    {false, false, 0},
+};
+// Low speed: ask until the unit answers, each miss after the first shown. A read climbs all
+// four rungs, a write the first three.
+constexpr LinkSetUpStep kLowSpeedSteps[] = {
+    {true, false, kSetUpRetryPauseMs},
+    {true, true, kSetUpRetryPauseMs},
+    {true, true, kSetUpRetryPauseMs},
+    {true, true, 0},
+};
+constexpr std::size_t kLowSpeedWriteSteps = 3;
 
 std::string percentText(int percent) {
     return std::to_string(percent) + std::string(text::Complete);
@@ -26,7 +92,8 @@ std::size_t dataBytesOf(std::size_t frameBytes) {
 }  // namespace
 
 std::int64_t Link::wireMs(std::size_t bytes) const {
-    return static_cast<std::int64_t>(bytes) * 10 * 1000 / baudOf(speed_) + 1;
+    // One more millisecond for the part of one the division drops.
+    return static_cast<std::int64_t>(bytes) * kBitsPerByte * 1000 / baudOf(speed_) + 1;
 }
 
 bool Link::OpenPort(const std::string& device) {
@@ -48,7 +115,6 @@ bool Link::OpenPort(const std::string& device) {
         } else {
             openError_ = std::string(text::ErrorOpeningPort);
         }
-        prompter_.show({"", openError_, Icon::None, Buttons::Ok});
         return false;
     }
     portOpen_ = true;
@@ -110,18 +176,18 @@ bool Link::SendFrame(std::span<const std::uint8_t> frame) {
         clock_.waitUntil(std::min(quietUntilMs_, clock_.nowMs() + kSliceMs));
     }
     const std::int64_t start = clock_.nowMs();
-    const std::int64_t perByte = speed_ == Speed::High ? 2 : 12;
-    const std::int64_t limit = speed_ == Speed::High ? 500 : 100;
+    const bool high = speed_ == Speed::High;
+    const std::int64_t perByte = high ? kHighWriteMsPerByte : kLowWriteMsPerByte;
+    const std::int64_t limit = high ? kHighWriteLimitMs : kLowWriteLimitMs;
     const std::int64_t deadline = start + perByte * static_cast<std::int64_t>(frame.size()) + limit;
-    // Written in pieces of about 100 ms of line time so that the gauge can move meanwhile.
-    const std::size_t piece = static_cast<std::size_t>(baudOf(speed_) / 100);
+    const std::size_t piece =
+        static_cast<std::size_t>(baudOf(speed_) * kWritePieceMs / (kBitsPerByte * 1000));
     std::size_t done = 0;
     while (done < frame.size()) {
         if (done > 0 && speed_ == Speed::Low && cancelRequested()) {
             // What the driver still holds of the frame is dropped, so the silence starts now.
             port_.purge();
-            // One more millisecond for the part of the current one already gone.
-            quietUntilMs_ = clock_.nowMs() + kCutFrameSilenceMs + 1;
+            quietUntilMs_ = clock_.nowMs() + kCutFrameSilenceMs + kCutFrameRoundingMs;
             return false;
         }
         const std::size_t n = std::min(piece, frame.size() - done);
@@ -167,7 +233,9 @@ bool Link::ReceiveFrame(std::uint8_t expected) {
     if (ok && (expected == code::DataPacket || expected == code::DatabaseFrame ||
                (expected == code::Ack && dataSent_))) {
         ++packetsMoved_;
-        transferMoved_ += dataBytesOf(expected == code::Ack ? sentBytes : rx_.size());
+        const std::size_t data = dataBytesOf(expected == code::Ack ? sentBytes : rx_.size());
+        transferMoved_ += data;
+        bytesMoved_ += data;
     }
     if (expected == code::Ack) {
         dataSent_ = false;
@@ -186,9 +254,7 @@ bool Link::receiveFrame(std::uint8_t expected) {
     rx_.clear();
     const std::int64_t start = clock_.nowMs();
     std::int64_t deadline = start + kReplyWindowMs + (high ? 0 : kLowExtraWindowMs);
-    // A unit that keeps sending must not hold the link for ever: the whole frame has to
-    // arrive within its window plus twice its line time.
-    const std::int64_t cap = deadline + 2 * wireMs(length) + 1000;
+    const std::int64_t cap = deadline + kReceiveCapLineTimes * wireMs(length) + kReceiveCapSlackMs;
 
     while (rx_.size() < length && !cancelled()) {
         const std::int64_t now = clock_.nowMs();
@@ -223,7 +289,7 @@ bool Link::receiveFrame(std::uint8_t expected) {
         if (packet || dbFrame) {
             showTransfer(rx_.size(), length);
         }
-        if (high && requestedPacket_ && rx_.size() > 300) {
+        if (high && requestedPacket_ && rx_.size() > kShowPacketNumberAfterBytes) {
             progress_.setActivity(std::string(text::ReceivingPacket) +
                                   std::to_string(*requestedPacket_ + 1));
             requestedPacket_.reset();
@@ -262,9 +328,9 @@ bool Link::receiveFrame(std::uint8_t expected) {
 }
 
 bool Link::Command(std::uint8_t code, std::uint8_t highReply, std::uint8_t lowReply) {
-    for (int attempt = 0; attempt < 3 && !cancelled(); ++attempt) {
+    for (int attempt = 0; attempt < kCommandAttempts && !cancelled(); ++attempt) {
         if (attempt > 0) {
-            Wait(200);
+            Wait(kCommandRetryPauseMs);
         }
         SendCommand(code);
         if (ReceiveFrame(speed_ == Speed::High ? highReply : lowReply)) {
@@ -274,71 +340,75 @@ bool Link::Command(std::uint8_t code, std::uint8_t highReply, std::uint8_t lowRe
     return false;
 }
 
-LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
-    if (!portOpen()) {
-        portOpen_ = false;
-        if (!OpenPort(device)) {
-            progress_.closeDialog();
-            return LinkResult::PortFailed;
-        }
-        speed_ = Speed::High;
-        Wait(250);
-    } else {
+bool Link::startLine(const std::string& device) {
+    if (portOpen()) {
         SetHighSpeed();
+        return true;
     }
-    const int lowLimit = rules == LinkRules::Write ? 2 : 3;
-    for (;;) {
-        int retry = -1;
-        progress_.setActivity(
-            std::string(speed_ == Speed::High ? text::TryingHigh : text::TryingLow));
-        bool send = true;
-        for (;;) {
-            if (cancelled()) {
-                return LinkResult::NoLink;
-            }
-            if (send) {
-                SendCommand(code::LinkRequest);
-            }
-            if (ReceiveFrame(code::Ack)) {
-                Wait(50);
-                return LinkResult::Up;
-            }
-            ++retry;
-            send = true;
-            if (retry == 0) {
-                Wait(200);
-                continue;
-            }
-            if (speed_ == Speed::High) {
-                if (retry < 3) {
-                    send = false;
-                    continue;
-                }
-                break;
-            }
-            progress_.setStatus(std::string(text::NoResponse) + std::to_string(retry));
-            if (retry >= lowLimit) {
-                // A write gives up without the failure text in its progress dialog, but the
-                // Program dialog still has to say that nothing was written.
-                progress_.setProgramStatus(std::string(text::CommsFailure));
-                if (rules == LinkRules::Read) {
-                    progress_.setStatus(std::string(text::CommsFailure));
-                }
-                return LinkResult::NoLink;
-            }
-            Wait(200);
-        }
-        if (!port_.canChangeSpeed()) {
-            // A raw TCP port keeps the server's line speed: the fall-back cannot be tried.
-            progress_.setStatus(std::string(text::NoLowSpeedFallBack));
-            progress_.setProgramStatus(std::string(text::NoLowSpeedFallBack));
-            return LinkResult::NoLink;
-        }
-        if (rules == LinkRules::Write) {
-            Wait(200);
-        }
-        SetLowSpeed();
+    portOpen_ = false;
+    if (!OpenPort(device)) {
+        return false;
     }
+    speed_ = Speed::High;
+    Wait(kOpenSettleMs);
+    return true;
+}
+
+Link::SetUpEnd Link::climb(std::span<const LinkSetUpStep> steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (cancelled()) {
+            return SetUpEnd::Cancelled;
+        }
+        if (steps[i].send) {
+            SendCommand(code::LinkRequest);
+        }
+        if (ReceiveFrame(code::Ack)) {
+            Wait(kLinkUpSettleMs);
+            return SetUpEnd::Up;
+        }
+        if (steps[i].sayMiss) {
+            progress_.setStatus(std::string(text::NoResponse) + std::to_string(i));
+        }
+        if (i + 1 < steps.size()) {
+            Wait(steps[i].pauseMs);
+        }
+    }
+    return SetUpEnd::Missed;
+}
+
+LinkResult Link::EstablishLink(const std::string& device, LinkRules rules) {
+    if (!startLine(device)) {
+        progress_.closeDialog();
+        return LinkResult::PortFailed;
+    }
+    progress_.setActivity(std::string(text::TryingHigh));
+    if (const SetUpEnd end = climb(kHighSpeedSteps); end != SetUpEnd::Missed) {
+        return end == SetUpEnd::Up ? LinkResult::Up : LinkResult::NoLink;
+    }
+    if (!port_.canChangeSpeed()) {
+        // A raw TCP port keeps the server's line speed: the fall-back cannot be tried.
+        progress_.setStatus(std::string(text::NoLowSpeedFallBack));
+        progress_.setProgramStatus(std::string(text::NoLowSpeedFallBack));
+        return LinkResult::NoLink;
+    }
+    if (rules == LinkRules::Write) {
+        Wait(kWriteFallBackPauseMs);
+    }
+    SetLowSpeed();
+    progress_.setActivity(std::string(text::TryingLow));
+    const std::span<const LinkSetUpStep> low =
+        rules == LinkRules::Write ? std::span(kLowSpeedSteps).first(kLowSpeedWriteSteps)
+                                  : std::span(kLowSpeedSteps);
+    if (const SetUpEnd end = climb(low); end != SetUpEnd::Missed) {
+        return end == SetUpEnd::Up ? LinkResult::Up : LinkResult::NoLink;
+    }
+    // A write gives up without the failure text in its progress dialog, but the Program
+    // dialog still has to say that nothing was written.
+    progress_.setProgramStatus(std::string(text::CommsFailure));
+    if (rules == LinkRules::Read) {
+        progress_.setStatus(std::string(text::CommsFailure));
+    }
+    return LinkResult::NoLink;
 }
 
 void Link::EndOperation() {
@@ -347,7 +417,7 @@ void Link::EndOperation() {
         progress_.closeDialog();
     }
     SendCommand(code::LinkRequest);
-    Wait(1000);
+    Wait(kEndSignalRestMs);
     if (!closedFirst) {
         progress_.closeDialog();
     }

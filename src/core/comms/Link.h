@@ -13,7 +13,6 @@
 #include "comms/Progress.h"
 #include "comms/SerialPort.h"
 #include "platform/Clock.h"
-#include "platform/Prompter.h"
 
 namespace vyl::comms {
 
@@ -28,6 +27,9 @@ enum class LinkResult {
     PortFailed,  // the port could not be opened: nothing was sent
     NoLink,      // the unit did not answer at either speed
 };
+
+// One rung of the link set-up's ladder (Link.cpp).
+struct LinkSetUpStep;
 
 // Whose retry rules the link set-up follows.
 enum class LinkRules { Read, Write };
@@ -45,9 +47,12 @@ class Link {
     // spin until the deadline.
     static constexpr std::int64_t kReadErrorPauseMs = 10;
 
-    Link(SerialPort& port, Clock& clock, Progress& progress, Prompter& prompter,
-         const std::atomic<bool>& cancel)
-        : port_(port), clock_(clock), progress_(progress), prompter_(prompter), cancel_(cancel) {
+    // The line's rest after the end-of-operation signal, before the next operation.
+    static constexpr std::int64_t kEndSignalRestMs = 1000;
+
+    // A port that will not open is reported by openError(); the caller shows it.
+    Link(SerialPort& port, Clock& clock, Progress& progress, const std::atomic<bool>& cancel)
+        : port_(port), clock_(clock), progress_(progress), cancel_(cancel) {
         port_.watchCancel(&cancel_);
     }
     ~Link() { port_.watchCancel(nullptr); }
@@ -100,7 +105,12 @@ class Link {
     // Data packets (or low-speed database frames) acknowledged by the unit or received from
     // it since the last reset.
     std::size_t packetsMoved() const { return packetsMoved_; }
-    void resetPacketCount() { packetsMoved_ = 0; }
+    // Their data bytes.
+    std::size_t bytesMoved() const { return bytesMoved_; }
+    void resetPacketCount() {
+        packetsMoved_ = 0;
+        bytesMoved_ = 0;
+    }
 
     // The gauge of a transfer: the data bytes moved so far (acknowledged or received, plus
     // what the frame on the line has carried) against the transfer's total, so that it rises
@@ -121,6 +131,12 @@ class Link {
     std::int64_t quietUntilMs() const { return quietUntilMs_; }
 
   private:
+    // Opens the port (or, already open, goes back to the high speed); false when it would
+    // not open.
+    bool startLine(const std::string& device);
+    // Climbs one speed's ladder of link requests.
+    enum class SetUpEnd { Up, Missed, Cancelled };
+    SetUpEnd climb(std::span<const LinkSetUpStep> steps);
     bool receiveFrame(std::uint8_t expected);
     std::int64_t wireMs(std::size_t bytes) const;
     // Shows the transfer's progress with `lineBytes` of a data frame of `frameBytes` on the
@@ -130,7 +146,6 @@ class Link {
     SerialPort& port_;
     Clock& clock_;
     Progress& progress_;
-    Prompter& prompter_;
     const std::atomic<bool>& cancel_;
     bool portOpen_ = false;
     Speed speed_ = Speed::High;
@@ -143,6 +158,7 @@ class Link {
     bool dataSent_ = false;
     std::size_t lastSentBytes_ = 0;
     std::size_t packetsMoved_ = 0;
+    std::size_t bytesMoved_ = 0;
     std::size_t transferTotal_ = 0;
     std::size_t transferMoved_ = 0;
     int transferShown_ = 0;

@@ -462,22 +462,44 @@ std::optional<LogKey> OperationLog::readKey() {
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-std::optional<std::string> OperationLog::Append(const OperationRecord& record) {
-    const std::string name(kLogFileName);
-    std::optional<LogKey> key = readKey();
-    if (!key) {
+LogKey OperationLog::key() {
+    if (key_) {
+        return *key_;
+    }
+    key_ = readKey();
+    if (!key_) {
         const LogKey fresh = NewLogKey();
-        if (files_.appendLine(name, bytesOf(LogKeyLine(fresh)))) {
+        if (files_.appendLine(std::string(kLogFileName), bytesOf(LogKeyLine(fresh)))) {
             // Another program may have put its key in first: the first one holds.
-            key = readKey();
+            key_ = readKey();
         }
-        if (!key) {
-            key = fresh;
+        if (!key_) {
+            key_ = fresh;
+        }
+    }
+    return *key_;
+}
+
+std::optional<std::string> OperationLog::Append(const OperationRecord& record) {
+    // Enough for every image of a large fleet, bounded however many there are.
+    constexpr std::size_t kMaxKeyedKept = 1024;
+    const std::string name(kLogFileName);
+    LogKey k;
+    std::optional<std::string> known;
+    {
+        std::lock_guard lock(mutex_);
+        k = key();
+        if (auto it = keyed_.find(record.sha256); it != keyed_.end()) {
+            known = it->second;
         }
     }
     OperationRecord keyed = record;
-    keyed.sha256 = KeyedHash(*key, record.sha256);
+    keyed.sha256 = known ? *known : KeyedHash(k, record.sha256);
     const std::string line = LogLine(keyed, UtcIso(wall_.unixMs()));
+    std::lock_guard lock(mutex_);
+    if (!known && keyed_.size() < kMaxKeyedKept) {
+        keyed_.emplace(record.sha256, keyed.sha256);
+    }
     if (files_.appendLine(name, bytesOf(line))) {
         return std::nullopt;
     }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -115,14 +117,22 @@ class OperationLog {
     OperationLog(FileStore& files, const WallClock& wall) : files_(files), wall_(wall) {}
     // Appends the record's line with one write, its hash keyed with the log's key (a log
     // without one gets one first). The first time the log cannot be written the words that
-    // say so come back (to be shown once); never again after that.
+    // say so come back (to be shown once); never again after that. Safe from several threads
+    // at once (units of a fleet): each line goes whole, and the costly keying of the hash runs
+    // outside the lock.
     std::optional<std::string> Append(const OperationRecord& record);
 
   private:
     std::optional<LogKey> readKey();
+    // The log's key, found (or made) by the first append and kept for the next.
+    LogKey key();
 
     FileStore& files_;
     const WallClock& wall_;
+    std::mutex mutex_;
+    std::optional<LogKey> key_;
+    // Hashes already keyed: a fleet moving one image to many units keys it once.
+    std::map<std::string, std::string> keyed_;
     bool reported_ = false;
 };
 

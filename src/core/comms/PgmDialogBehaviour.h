@@ -1,11 +1,13 @@
-// The Program dialog without its window: the port choice, the database transfer in both
-// directions and the voice operations, each run to its end by one call. The Qt dialog runs
-// these calls on a worker thread; vylctl and the tests call them directly.
+// The Program dialog without its window: the port choice, the questions and file choosers
+// around the operations, the status line, the settings and the operation log, driving one
+// UnitOperations for the unit on the chosen port. Each operation runs to its end by one call.
+// The Qt dialog runs these calls on a worker thread; vylctl and the tests call them directly.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "comms/PortMap.h"
 #include "comms/Progress.h"
 #include "comms/SerialPort.h"
+#include "comms/UnitOperations.h"
 #include "compare/Compare.h"
 #include "database/DataFiles.h"
 #include "platform/Clock.h"
@@ -23,16 +26,6 @@
 #include "platform/Prompter.h"
 
 namespace vyl::comms {
-
-inline constexpr std::size_t kDatabasePackets = 6;
-inline constexpr std::size_t kBufferPackets = 10;
-// Voice files hold at most this many packets, as many as a read asks the unit for.
-inline constexpr std::size_t kMaxVoicePackets = 1000;
-inline constexpr std::size_t kVoiceCountEntries = 249;
-
-// Sets `binHighReset` to 1 in every digital point of the image (the change stays in the image)
-// and copies the image, in wire order, to the start of the buffer.
-void BuildWireImage(ConfigImage& image, std::span<std::uint8_t> buffer);
 
 // The voice file chooser settings for opening (WriteVoices) and saving (ReadVoices).
 FileRequest VoiceFileRequest(FileRequest::Mode mode);
@@ -81,68 +74,25 @@ class PgmDialogBehaviour {
     void SetVerifyAfterWrite(bool on);
     // What the last verify found, from the image as sent to what the unit holds.
     const std::vector<compare::Difference>& differences() const { return differences_; }
-    static constexpr std::string_view kVerified = "Verified: the VYL holds this database.";
-    static constexpr std::string_view kVerifyFailed = "Verify failed: ";
-    static constexpr std::string_view kDifferences = " differences";
-    static constexpr std::string_view kDifference = " difference";
+    static constexpr std::string_view kVerified = UnitOperations::kVerified;
+    static constexpr std::string_view kVerifyFailed = UnitOperations::kVerifyFailed;
+    static constexpr std::string_view kDifferences = UnitOperations::kDifferences;
+    static constexpr std::string_view kDifference = UnitOperations::kDifference;
 
     // The end-of-work sequence as the dialog closes, then the port is closed.
     void Close();
 
     // Asks the running operation to end as its failure path would; safe from another thread.
-    void Cancel() { cancel_.store(true); }
+    void Cancel() { ops_.Cancel(); }
 
-    const std::string& programStatus() const { return programStatus_; }
+    const std::string& programStatus() const { return ops_.statusLine(); }
 
     // Told of every operation's end (the operation log).
     using OperationHook = std::function<void(const OperationRecord&)>;
     void SetOperationHook(OperationHook hook) { hook_ = std::move(hook); }
-    const Link& link() const { return link_; }
+    const Link& link() const { return ops_.link(); }
 
   private:
-    // Passes everything on and keeps the Program dialog's status line. When a cancelled
-    // operation closes its progress dialog, the status line says what the cancel left behind.
-    class StatusTap : public Progress {
-      public:
-        StatusTap(Progress& to, std::string& status, const std::atomic<bool>& cancel,
-                  std::string& cancelText)
-            : to_(to), status_(status), cancel_(cancel), cancelText_(cancelText) {}
-        void openDialog(ProgressDialog kind) override {
-            opened_ = true;
-            to_.openDialog(kind);
-        }
-        void closeDialog() override {
-            if (cancel_.load() && !cancelText_.empty()) {
-                setProgramStatus(cancelText_);
-                cancelText_.clear();
-            }
-            to_.closeDialog();
-        }
-        void setActivity(const std::string& t) override { to_.setActivity(t); }
-        void setStatus(const std::string& t) override {
-            if (!t.ends_with("% complete.")) {
-                lastStatus_ = t;
-            }
-            to_.setStatus(t);
-        }
-        void setGauge(int percent) override { to_.setGauge(percent); }
-        void setTotal(const std::string& t) override { to_.setTotal(t); }
-        void setProgramStatus(const std::string& t) override {
-            status_ = t;
-            to_.setProgramStatus(t);
-        }
-
-        // Whether the operation got as far as its progress dialog, and its last status line.
-        bool opened_ = false;
-        std::string lastStatus_;
-
-      private:
-        Progress& to_;
-        std::string& status_;
-        const std::atomic<bool>& cancel_;
-        std::string& cancelText_;
-    };
-
     // Counts the time the user takes over a message box or a file chooser, which is not the
     // operation's own: a box left open for a minute does not make a minute's operation.
     class UserTime {
@@ -195,11 +145,9 @@ class PgmDialogBehaviour {
     };
 
     // Runs one operation and tells the hook how it ended.
-    bool logged(std::string_view operation, bool (PgmDialogBehaviour::*run)());
+    bool logged(bool (PgmDialogBehaviour::*run)());
     bool writeDatabase();
     bool readDatabase();
-    // Reads the unit's database into `into` only; the workspace is not touched.
-    bool readDatabase(ConfigImage& into);
     bool verifyDatabase();
     bool recordVoices();
     bool clearVoices();
@@ -207,29 +155,10 @@ class PgmDialogBehaviour {
     bool readVoices();
 
     std::string device() const { return ports_.device(portIndex()); }
-    // cancelText: what the status line says if the operation is cancelled from the start.
-    void beginOperation(std::string_view cancelText);
-    // What a cancel from now on leaves behind; empty once the operation has succeeded.
-    void onCancel(std::string_view text) { cancelText_ = text; }
-    // The operation's own command after the link stands; a unit that does not take it is a
-    // communications failure.
-    bool command(std::uint8_t code, std::uint8_t highReply, std::uint8_t lowReply);
-    // Sets up the link. When the unit does not answer, failEnd (the operation's own failure
-    // end) runs; false whenever the link is not up.
-    bool linkUp(LinkRules rules, const std::function<void()>& failEnd);
-    // Asks for data packet n and waits for it: a packet, the unit's end of data, or nothing
-    // usable (no reply, too many unexpected ones, or cancelled).
-    enum class PacketReply { Packet, End, None };
-    PacketReply requestPacket(std::size_t n);
-    void setProgramStatus(std::string_view text);
-    // "The connection to HOST:PORT was lost", where in the transfer, and what it may have
-    // left behind.
-    std::string lostConnectionText() const;
-    // Sends one frame until it is acknowledged, at most three times; false after the third
-    // failure, with the failure texts shown.
-    bool sendAcknowledged(std::span<const std::uint8_t> frame);
-    void countdown(std::int64_t seconds);
-    bool failRead(std::size_t packet);
+    // Readies the operations object for an operation on the chosen port.
+    void beginOperation();
+    // Shows the port's open error, if any, and keeps the result for the log.
+    void ended(const UnitResult& result);
 
     Workspace& ws_;
     UserTime userTime_;
@@ -237,17 +166,12 @@ class PgmDialogBehaviour {
     ChooserTap chooserTap_;
     Platform p_;
     PortMap ports_;
-    std::atomic<bool> cancel_{false};
-    std::string programStatus_;
-    std::string cancelText_;
-    // Data packets (or frames) the running write sends in all; 0 before its data.
-    std::size_t packetsToSend_ = 0;
-    StatusTap progress_;
-    Link link_;
+    UnitOperations ops_;
+    // The operation that reached the unit last, for the log; none when the running one
+    // ended before it (a question answered No, a file that would not do).
+    std::optional<UnitResult> last_;
     std::vector<compare::Difference> differences_;
     OperationHook hook_;
-    // What the last verify read from the unit, and how it ended.
-    ConfigImage verifyImage_;
     VerifyOutcome verifyOutcome_ = VerifyOutcome::ReadFailed;
 };
 

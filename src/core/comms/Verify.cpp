@@ -4,30 +4,28 @@
 namespace vyl::comms {
 
 PgmDialogBehaviour::VerifyOutcome PgmDialogBehaviour::VerifyDatabase() {
-    logged(op::Verify, &PgmDialogBehaviour::verifyDatabase);
+    logged(&PgmDialogBehaviour::verifyDatabase);
     return verifyOutcome_;
 }
 
 bool PgmDialogBehaviour::verifyDatabase() {
+    beginOperation();
     differences_.clear();
     verifyOutcome_ = VerifyOutcome::ReadFailed;
-    if (!readDatabase(verifyImage_)) {
-        return false;
+    DatabaseVerify r = ops_.VerifyDatabase(ws_.image);
+    ended(r);
+    differences_ = std::move(r.differences);
+    switch (r.verdict) {
+        case DatabaseVerify::Verdict::Equal:
+            verifyOutcome_ = VerifyOutcome::Equal;
+            break;
+        case DatabaseVerify::Verdict::Differ:
+            verifyOutcome_ = VerifyOutcome::Differ;
+            break;
+        case DatabaseVerify::Verdict::ReadFailed:
+            break;
     }
-    // Write changes the digital points of the image it sends; compare with that image.
-    ConfigImage sent = ws_.image;
-    std::vector<std::uint8_t> buffer(ConfigImage::kSize);
-    BuildWireImage(sent, buffer);
-    differences_ = compare::Compare(sent, verifyImage_);
-    if (differences_.empty()) {
-        setProgramStatus(kVerified);
-        verifyOutcome_ = VerifyOutcome::Equal;
-    } else {
-        setProgramStatus(std::string(kVerifyFailed) + std::to_string(differences_.size()) +
-                         std::string(differences_.size() == 1 ? kDifference : kDifferences));
-        verifyOutcome_ = VerifyOutcome::Differ;
-    }
-    return true;
+    return r.ok();
 }
 
 void PgmDialogBehaviour::SetVerifyAfterWrite(bool on) {

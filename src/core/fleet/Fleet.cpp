@@ -9,12 +9,11 @@
 #include <thread>
 
 #include "comms/NetworkAddress.h"
-#include "comms/PgmDialogBehaviour.h"
 #include "comms/Texts.h"
+#include "comms/UnitOperations.h"
 #include "compare/CompareJson.h"
 #include "database/DataFiles.h"
 #include "database/PreviousVersions.h"
-#include "platform/CollectingPrompter.h"
 #include "points/Csv.h"
 
 namespace vyl::fleet {
@@ -371,14 +370,9 @@ class FleetRun::UnitProgress : public comms::Progress {
         state_.percent = 0;
         publish();
     }
-    // Set once the unit's behaviour exists, so that a cancel of the whole run reaches it.
     void openDialog(comms::ProgressDialog) override {
         state_.percent = 0;
         publish();
-        // A cancel that came while the operation was starting is passed on now that it runs.
-        if (run_.cancelled()) {
-            run_.Cancel();
-        }
     }
     void closeDialog() override {}
     void setActivity(const std::string& t) override { line(t); }
@@ -415,7 +409,7 @@ class FleetRun::UnitProgress : public comms::Progress {
 
 struct FleetRun::Slot {
     std::mutex m;
-    comms::PgmDialogBehaviour* pgm = nullptr;
+    comms::UnitOperations* ops = nullptr;
 };
 
 FleetRun::FleetRun(Fleet fleet, RunOptions options, LineFactory lines, FileStore& files,
@@ -453,14 +447,13 @@ void FleetRun::Cancel() {
     cancelled_.store(true);
     for (auto& slot : slots_) {
         std::lock_guard lock(slot->m);
-        if (slot->pgm != nullptr) {
-            slot->pgm->Cancel();
+        if (slot->ops != nullptr) {
+            slot->ops->Cancel();
         }
     }
 }
 
 void FleetRun::log(comms::OperationRecord record) {
-    std::lock_guard lock(logMutex_);
     if (hook_) {
         hook_(record);
     }
@@ -505,20 +498,6 @@ void FleetRun::runUnit(std::size_t index) {
     setState(index, end);
 }
 
-namespace {
-
-// The name given in the fleet file stands in for the file chooser.
-class GivenFile : public FileChooser {
-  public:
-    explicit GivenFile(std::string name) : name_(std::move(name)) {}
-    std::optional<std::string> choose(const FileRequest&) override { return name_; }
-
-  private:
-    std::string name_;
-};
-
-}  // namespace
-
 UnitResult FleetRun::operate(std::size_t index, Slot& slot) {
     const Unit& unit = fleet_.units[index];
     UnitResult result;
@@ -529,16 +508,15 @@ UnitResult FleetRun::operate(std::size_t index, Slot& slot) {
                                                         ? Operation::Write
                                                         : options_.operation)));
 
-    Workspace ws;
-    std::string target;
+    ConfigImage image;
+    std::string file;
     if (reading) {
-        target = joined(options_.into, unit.name + ".dat");
-        ws.fileName = target;
+        file = joined(options_.into, unit.name + ".dat");
         // What is read is kept only at the end: a place it cannot be kept is said before the
         // unit is asked for anything.
         const std::string problem = files_->alone([&] {
-            std::string why = files_->cannotWrite(target);
-            if (why.empty() && !files_->replaceable(target)) {
+            std::string why = files_->cannotWrite(file);
+            if (why.empty() && !files_->replaceable(file)) {
                 why = files_->lastError();
             }
             return why;
@@ -548,104 +526,83 @@ UnitResult FleetRun::operate(std::size_t index, Slot& slot) {
             return result;
         }
     } else {
-        ws.fileName = unit.path;
-        if (auto error = ReadDataFile(*files_, unit.path, ws.image); !error.empty()) {
+        file = unit.path;
+        if (auto error = ReadDataFile(*files_, unit.path, image); !error.empty()) {
             result.text = points::Printable(unit.file, 80) + ": " + trimmed(error);
             return result;
         }
     }
 
     UnitLine line = lines_(unit);
-    CollectingPrompter prompter;
-    GivenFile chooser(ws.fileName);
-    comms::PortMap ports;
-    ports.devices.fill(unit.port);
-    comms::PgmDialogBehaviour pgm(
-        ws, {prompter, chooser, *files_, *line.clock, *line.port, progress}, std::move(ports));
-    pgm.SetOperationHook([this, &unit](const comms::OperationRecord& r) {
-        comms::OperationRecord named = r;
-        named.unit = unit.name;
-        log(std::move(named));
-    });
+    comms::UnitOperations ops({*line.port, *line.clock, progress}, unit.port);
     {
         std::lock_guard lock(slot.m);
-        slot.pgm = &pgm;
+        slot.ops = &ops;
     }
+    // The request holds: a cancel that came while the line was made ends the operation at once.
     if (cancelled_.load()) {
-        pgm.Cancel();
+        ops.Cancel();
     }
+    // Every operation that reached the line goes to the log, naming the unit and its file.
+    const auto logged = [&](const comms::UnitResult& r) {
+        if (r.started) {
+            comms::OperationRecord record = r.record;
+            record.unit = unit.name;
+            record.file = file;
+            log(std::move(record));
+        }
+    };
 
     const std::int64_t start = line.clock->nowMs();
-    using Verified = comms::PgmDialogBehaviour::VerifyOutcome;
-    std::optional<Verified> verified;
-    bool ok = false;
+    comms::UnitResult last;
+    std::optional<comms::DatabaseVerify> verified;
+    std::optional<ConfigImage> read;
     switch (options_.operation) {
         case Operation::Write:
-            ok = !cancelled_.load() && pgm.WriteDatabase();
+            last = ops.WriteDatabase(image);
+            logged(last);
             break;
         case Operation::WriteAndVerify:
-            ok = !cancelled_.load() && pgm.WriteDatabase();
-            if (ok && !cancelled_.load()) {
-                progress.setOperation(std::string(OperationName(Operation::Verify)));
-                verified = pgm.VerifyDatabase();
-                ok = *verified != Verified::ReadFailed;
-            } else if (ok) {
-                ok = false;
+            last = ops.WriteDatabase(image);
+            logged(last);
+            if (!last.ok()) {
+                break;
             }
-            break;
+            progress.setOperation(std::string(OperationName(Operation::Verify)));
+            [[fallthrough]];
         case Operation::Verify:
-            if (!cancelled_.load()) {
-                verified = pgm.VerifyDatabase();
-                ok = *verified != Verified::ReadFailed;
+            verified = ops.VerifyDatabase(image);
+            logged(*verified);
+            last = *verified;
+            break;
+        case Operation::Read: {
+            comms::DatabaseRead r = ops.ReadDatabase();
+            logged(r);
+            if (r.ok()) {
+                read = r.image;
             }
+            last = std::move(r);
             break;
-        case Operation::Read:
-            ok = !cancelled_.load() && pgm.ReadDatabase();
-            break;
+        }
     }
     result.seconds = static_cast<double>(line.clock->nowMs() - start) / 1000.0;
     {
         std::lock_guard lock(slot.m);
-        slot.pgm = nullptr;
+        slot.ops = nullptr;
     }
-    pgm.Close();
+    ops.Close();
 
-    if (ok) {
-        if (verified == Verified::Equal) {
+    if (last.ok()) {
+        using Verdict = comms::DatabaseVerify::Verdict;
+        if (verified && verified->verdict == Verdict::Equal) {
             result.outcome = Outcome::Verified;
             result.text = std::string(kVerified);
-        } else if (verified == Verified::Differ) {
+        } else if (verified && verified->verdict == Verdict::Differ) {
             result.outcome = Outcome::Differs;
-            result.differences = pgm.differences();
+            result.differences = verified->differences;
             result.text = DiffersText(result.differences.size());
-        } else if (reading) {
-            const auto& bytes = ws.image.fileBytes();
-            const auto kept = files_->read(target, ConfigImage::kSize + 1);
-            if (kept && std::equal(kept->begin(), kept->end(), bytes.begin(), bytes.end())) {
-                result.outcome = Outcome::Unchanged;
-                result.text = std::string(kUnchanged);
-            } else {
-                // The reason of a failure must be this write's, not another unit's.
-                const SaveResult saved = files_->alone([&] {
-                    SaveResult r = WriteDataFile(*files_, wall_, target, bytes);
-                    if (r.kind == SaveResult::Kind::WriteFailed && r.reason.empty()) {
-                        r.reason = files_->lastError();
-                    }
-                    return r;
-                });
-                switch (saved.kind) {
-                    case SaveResult::Kind::Saved:
-                        result.outcome = Outcome::Read;
-                        result.text = std::string(kRead);
-                        break;
-                    case SaveResult::Kind::KeepFailed:
-                        result.text = KeepFailedText(target, saved.reason);
-                        break;
-                    case SaveResult::Kind::WriteFailed:
-                        result.text = trimmed(kCannotOpenFile) + " - " + saved.reason;
-                        break;
-                }
-            }
+        } else if (read) {
+            keep(*read, file, result);
         } else {
             result.outcome = Outcome::Written;
             result.text = std::string(kWritten);
@@ -653,25 +610,54 @@ UnitResult FleetRun::operate(std::size_t index, Slot& slot) {
         return result;
     }
 
-    result.outcome = cancelled_.load() ? Outcome::Cancelled : Outcome::Failed;
-    std::string text = trimmed(pgm.programStatus());
-    const std::string& portFailure = pgm.link().openFailure();
-    if (!portFailure.empty() && text == trimmed(comms::text::ErrorOpeningPort)) {
-        text += " - " + portFailure;
-    } else if (text.empty()) {
-        text = trimmed(prompter.lastText());
+    result.outcome = last.end == comms::UnitEnd::Cancelled ? Outcome::Cancelled : Outcome::Failed;
+    std::string text = trimmed(last.text);
+    if (!last.openFailure.empty() && text == trimmed(comms::text::ErrorOpeningPort)) {
+        text += " - " + last.openFailure;
     }
     if (text.empty() && result.outcome == Outcome::Cancelled) {
         text = std::string(comms::text::Cancelled);
     } else if (text.empty()) {
+        // A write that found no unit ends without words of its own.
         text = "The operation failed";
-        if (!progress.lastLine().empty()) {
-            text += " (last step: " + progress.lastLine() + ")";
+        const std::string& step = !last.lastStatus.empty() ? last.lastStatus : progress.lastLine();
+        if (!step.empty()) {
+            text += " (last step: " + step + ")";
         }
         text += ".";
     }
     result.text = text;
     return result;
+}
+
+void FleetRun::keep(const ConfigImage& image, const std::string& file, UnitResult& result) {
+    const auto& bytes = image.fileBytes();
+    const auto kept = files_->read(file, ConfigImage::kSize + 1);
+    if (kept && std::equal(kept->begin(), kept->end(), bytes.begin(), bytes.end())) {
+        result.outcome = Outcome::Unchanged;
+        result.text = std::string(kUnchanged);
+        return;
+    }
+    // The reason of a failure must be this write's, not another unit's.
+    const SaveResult saved = files_->alone([&] {
+        SaveResult r = WriteDataFile(*files_, wall_, file, bytes);
+        if (r.kind == SaveResult::Kind::WriteFailed && r.reason.empty()) {
+            r.reason = files_->lastError();
+        }
+        return r;
+    });
+    switch (saved.kind) {
+        case SaveResult::Kind::Saved:
+            result.outcome = Outcome::Read;
+            result.text = std::string(kRead);
+            return;
+        case SaveResult::Kind::KeepFailed:
+            result.text = KeepFailedText(file, saved.reason);
+            return;
+        case SaveResult::Kind::WriteFailed:
+            result.text = trimmed(kCannotOpenFile) + " - " + saved.reason;
+            return;
+    }
 }
 
 }  // namespace vyl::fleet

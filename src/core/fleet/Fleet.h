@@ -16,6 +16,7 @@
 #include "comms/OperationLog.h"
 #include "comms/SerialPort.h"
 #include "compare/Compare.h"
+#include "database/ConfigImage.h"
 #include "platform/Clock.h"
 #include "platform/FileStore.h"
 #include "platform/WallClock.h"
@@ -129,8 +130,9 @@ class FleetRun {
     FleetRun(const FleetRun&) = delete;
     FleetRun& operator=(const FleetRun&) = delete;
 
-    // Told of every unit operation as it ends, with the unit's name in the record; called
-    // for one record at a time, never two at once.
+    // Told of every unit operation as it ends, with the unit's name in the record. Called on
+    // the unit's own thread, so several may come at once: comms::OperationLog::Append may be
+    // called from it as it is.
     using OperationHook = std::function<void(const comms::OperationRecord&)>;
     void SetOperationHook(OperationHook hook) { hook_ = std::move(hook); }
 
@@ -159,6 +161,8 @@ class FleetRun {
 
     void runUnit(std::size_t index);
     UnitResult operate(std::size_t index, Slot& slot);
+    // Keeps what a read brought in `file`, unless the file holds it already.
+    void keep(const ConfigImage& image, const std::string& file, UnitResult& result);
     void setState(std::size_t index, const UnitState& state);
     void log(comms::OperationRecord record);
 
@@ -168,7 +172,6 @@ class FleetRun {
     std::unique_ptr<SharedFiles> files_;
     const WallClock& wall_;
     OperationHook hook_;
-    std::mutex logMutex_;
 
     mutable std::mutex stateMutex_;
     std::vector<UnitState> states_;

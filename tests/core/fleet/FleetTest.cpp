@@ -9,10 +9,11 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "Fakes.h"
 #include "comms/OperationLog.h"
-#include "comms/PgmDialogBehaviour.h"
+#include "comms/UnitOperations.h"
 #include "database/CreateData.h"
 #include "database/DataFiles.h"
 #include "database/PreviousVersions.h"
@@ -227,6 +228,7 @@ class SixUnits : public testing::Test {
             auto clock = std::make_unique<sim::VirtualClock>();
             auto link = std::make_unique<sim::VirtualLink>(*units.at(u.name), *clock);
             link->recordWrites = false;
+            link->failing = missingPorts;
             fleet::UnitLine line;
             line.port = std::move(link);
             line.clock = std::move(clock);
@@ -269,6 +271,8 @@ class SixUnits : public testing::Test {
     comms::OperationLog log{files, wall};
     std::map<std::string, std::unique_ptr<sim::Unit>> units;
     std::vector<std::string> order;
+    // Devices that will not open, as an unplugged adapter.
+    std::set<std::string> missingPorts;
     std::vector<std::uint8_t> site;
     std::vector<std::uint8_t> held;
 };
@@ -512,7 +516,11 @@ TEST_F(SixUnits, CancelInTheMiddleEndsEveryUnitByItsOwnRules) {
         files, wall);
     running = &r;
     std::vector<comms::OperationRecord> records;
-    r.SetOperationHook([&](const comms::OperationRecord& rec) { records.push_back(rec); });
+    std::mutex recordsMutex;
+    r.SetOperationHook([&](const comms::OperationRecord& rec) {
+        std::lock_guard lock(recordsMutex);
+        records.push_back(rec);
+    });
     r.Run();
     ASSERT_TRUE(r.cancelled());
     auto res = byName(r);
@@ -532,6 +540,72 @@ TEST_F(SixUnits, CancelInTheMiddleEndsEveryUnitByItsOwnRules) {
         EXPECT_EQ(rec.result, comms::OperationResult::Cancel) << rec.unit;
         EXPECT_FALSE(rec.unit.empty());
     }
+}
+
+TEST_F(SixUnits, APortThatWillNotOpenSaysWhy) {
+    missingPorts.insert("/dev/ttyUSB0");
+    auto r = run(fleet::Operation::Verify);
+    r->Run();
+    auto res = byName(*r);
+    EXPECT_EQ(res["good1"]->outcome, Outcome::Failed);
+    EXPECT_EQ(res["good1"]->text,
+              "Error opening COM port - /dev/ttyUSB0: No such file or directory");
+    EXPECT_EQ(res["good2"]->outcome, Outcome::Verified);
+}
+
+TEST_F(SixUnits, RowsShowEachUnitsOperationAsItGoes) {
+    // What each unit's row said at its seventh write, read from the unit's own thread while
+    // every other unit runs on.
+    std::mutex m;
+    std::map<std::string, fleet::UnitState> seen;
+    fleet::FleetRun* running = nullptr;
+    auto base = lines();
+    fleet::RunOptions options;
+    options.operation = fleet::Operation::WriteAndVerify;
+    fleet::FleetRun r(
+        parsed(FileCheck::DataFiles), options,
+        [&](const fleet::Unit& u) {
+            auto line = base(u);
+            std::unique_ptr<sim::VirtualLink> link(
+                static_cast<sim::VirtualLink*>(line.port.release()));
+            const std::size_t row = u.line - 2;
+            line.port = std::make_unique<StoppingPort>(
+                std::move(link),
+                [&, row, name = u.name] {
+                    const auto states = running->Snapshot();
+                    std::lock_guard lock(m);
+                    seen[name] = states[row];
+                },
+                7);
+            return line;
+        },
+        files, wall);
+    running = &r;
+    const auto before = r.changes();
+    r.Run();
+    EXPECT_GT(r.changes(), before);
+    struct Case {
+        const char* name;
+        const char* status;
+    };
+    // Each row shows its own unit: packets at high speed, the one frame at low speed.
+    const Case cases[] = {
+        {"good1", "Transmitting packet "},
+        {"lowonly", "Transmitting data."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(seen.count(c.name));
+        EXPECT_EQ(seen[c.name].operation, "Write");
+        EXPECT_EQ(seen[c.name].outcome, Outcome::Waiting);
+        EXPECT_EQ(seen[c.name].status.rfind(c.status, 0), 0u) << seen[c.name].status;
+    }
+    // Once ended, each row holds its result; a verified one is full.
+    const auto states = r.Snapshot();
+    EXPECT_EQ(states[0].operation, "Verify");
+    EXPECT_EQ(states[0].percent, 100);
+    EXPECT_EQ(states[0].status, "Verified");
+    EXPECT_EQ(states[2].outcome, Outcome::Failed);
 }
 
 TEST_F(SixUnits, CancelBeforeTheRunStartsNoUnit) {
