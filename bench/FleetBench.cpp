@@ -112,6 +112,18 @@ int main(int argc, char** argv) {
             one = m;
         }
         failed += m.status == 0 ? 0 : 1;
+        if (m.status != 0) {
+            // The table's rows that did not verify, to see why.
+            std::ifstream in(dir / "fleet.out");
+            int shown = 0;
+            for (std::string l; std::getline(in, l) && shown < 10;) {
+                if (l.rfind("unit", 0) == 0 && l.find("Verified") == std::string::npos &&
+                    l.find(": ") == std::string::npos) {
+                    std::printf("  %s\n", l.c_str());
+                    ++shown;
+                }
+            }
+        }
         const double perUnit = n > 1 ? (m.peakKiB - one.peakKiB) / static_cast<double>(n - 1) : 0.0;
         std::printf("%5zu %8.2f %10.3f %12.3f %10.1f %13.1f %6d\n", n, m.wallS, m.wallS / one.wallS,
                     m.cpuMs / static_cast<double>(n), m.peakKiB / 1024.0, perUnit, m.status);

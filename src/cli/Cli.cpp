@@ -367,11 +367,16 @@ void printHelp(std::ostream& out) {
            "                         asked before the unit's voice messages are erased or\n"
            "                         replaced; without it the question is asked on the\n"
            "                         terminal, and refused (exit 1) when there is none\n"
+           "  --jobs N               (fleet) run at most N units at once (default 64)\n"
+           "  --into DIR             (fleet read) keep each unit's configuration as\n"
+           "                         DIR/NAME.dat\n"
            "  --help                 show this help and exit (after a command: that\n"
            "                         command's usage)\n"
            "  --version              show the version and exit\n\n"
            "Exit status: 0 success, 1 refused input or failed operation, 2 usage error,\n"
-           "3 warnings found (check --strict) or the configurations differ (diff, verify).\n";
+           "3 warnings found (check --strict) or the configurations differ (diff, verify).\n"
+           "fleet: 0 every unit succeeded, 3 none failed but one or more differ, 1 one or\n"
+           "more failed, 2 usage or a refused fleet file.\n";
 }
 
 // Passes a stream's text on a line at a time with its control characters escaped: messages

@@ -485,21 +485,30 @@ std::optional<std::string> OperationLog::Append(const OperationRecord& record) {
     constexpr std::size_t kMaxKeyedKept = 1024;
     const std::string name(kLogFileName);
     LogKey k;
-    std::optional<std::string> known;
+    std::shared_future<std::string> known;
+    std::optional<std::promise<std::string>> making;
     {
         std::lock_guard lock(mutex_);
         k = key();
         if (auto it = keyed_.find(record.sha256); it != keyed_.end()) {
             known = it->second;
+        } else if (keyed_.size() < kMaxKeyedKept) {
+            making.emplace();
+            known = making->get_future().share();
+            keyed_.emplace(record.sha256, known);
         }
     }
     OperationRecord keyed = record;
-    keyed.sha256 = known ? *known : KeyedHash(k, record.sha256);
+    if (making) {
+        keyed.sha256 = KeyedHash(k, record.sha256);
+        making->set_value(keyed.sha256);
+    } else if (known.valid()) {
+        keyed.sha256 = known.get();
+    } else {
+        keyed.sha256 = KeyedHash(k, record.sha256);
+    }
     const std::string line = LogLine(keyed, UtcIso(wall_.unixMs()));
     std::lock_guard lock(mutex_);
-    if (!known && keyed_.size() < kMaxKeyedKept) {
-        keyed_.emplace(record.sha256, keyed.sha256);
-    }
     if (files_.appendLine(name, bytesOf(line))) {
         return std::nullopt;
     }

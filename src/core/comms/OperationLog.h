@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -131,8 +132,9 @@ class OperationLog {
     const WallClock& wall_;
     std::mutex mutex_;
     std::optional<LogKey> key_;
-    // Hashes already keyed: a fleet moving one image to many units keys it once.
-    std::map<std::string, std::string> keyed_;
+    // Hashes keyed or being keyed: a fleet moving one image to many units keys it once, and
+    // units ending together wait for that one keying rather than each making its own.
+    std::map<std::string, std::shared_future<std::string>> keyed_;
     bool reported_ = false;
 };
 

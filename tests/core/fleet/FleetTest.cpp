@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "Fakes.h"
 #include "comms/OperationLog.h"
@@ -643,6 +644,46 @@ TEST(FleetResults, ExitStatusFollowsTheWorstUnit) {
     }
     EXPECT_EQ(fleet::DiffersText(1), "Differs: 1 difference");
     EXPECT_EQ(fleet::DiffersText(12), "Differs: 12 differences");
+}
+
+TEST(FleetLog, UnitsEndingTogetherWriteWholeLinesKeyedAlike) {
+    MemoryFileStore files;
+    FixedWallClock wall;
+    comms::OperationLog log(files, wall);
+    const std::string images[] = {std::string(64, 'a'), std::string(64, 'b')};
+    constexpr int kThreads = 12;
+    constexpr int kEach = 10;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                comms::OperationRecord r;
+                r.operation = "verify";
+                r.unit = "unit" + std::to_string(t);
+                r.sha256 = images[static_cast<std::size_t>((t + i) % 2)];
+                EXPECT_FALSE(log.Append(r).has_value());
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    const auto& bytes = files.files[std::string(comms::kLogFileName)];
+    const std::string text(bytes.begin(), bytes.end());
+    const auto entries = comms::ParseLog(text);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(kThreads * kEach));
+    const auto key = comms::FindLogKey(text);
+    ASSERT_TRUE(key.has_value());
+    std::map<std::string, int> perUnit;
+    for (const auto& e : entries) {
+        ++perUnit[e.record.unit];
+        EXPECT_TRUE(e.record.sha256 == comms::KeyedHash(*key, images[0]) ||
+                    e.record.sha256 == comms::KeyedHash(*key, images[1]))
+            << e.record.sha256;
+    }
+    EXPECT_EQ(perUnit.size(), static_cast<std::size_t>(kThreads));
+    // One key line, then one line per record: nothing cut or run together.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), kThreads * kEach + 1);
 }
 
 TEST(FleetLog, AUnitNameGoesIntoItsLineAndComesBack) {
