@@ -115,6 +115,7 @@ bool FleetWinBehaviour::Start(Operation operation) {
     }
     RunOptions options;
     options.operation = operation;
+    options.jobs = std::min(read.fleet.units.size(), kMaxJobs);
     if (operation == Operation::Write || operation == Operation::WriteAndVerify) {
         const Message question = erasingQuestion(
             queryBox("Write each unit's data file to it? The configuration held by the " +

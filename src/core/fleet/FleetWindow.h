@@ -81,6 +81,9 @@ class FleetWinBehaviour {
     static Message StopRunQuestion();
 
     static constexpr std::string_view kWaiting = "Waiting";
+    // The window runs every unit of its file at once, up to this many: as far as two cores
+    // keep every unit's reply timing (see README, Several units).
+    static constexpr std::size_t kMaxJobs = 256;
 
   private:
     void say(const std::string& text);
