@@ -33,6 +33,18 @@ std::string seconds(double s) {
     return buffer.data();
 }
 
+// The first reason in the box, every reason in its details.
+Message refusal(const std::string& lead, const std::vector<std::string>& errors) {
+    Message m = fileErrorBox(lead + errors.front());
+    if (errors.size() > 1) {
+        m.text += "\n(and " + std::to_string(errors.size() - 1) + " more)";
+        for (const auto& e : errors) {
+            m.details += e + "\n";
+        }
+    }
+    return m;
+}
+
 std::string unitsText(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " unit" : " units");
 }
@@ -72,15 +84,8 @@ bool FleetWinBehaviour::Open() {
 bool FleetWinBehaviour::Load(const std::string& path) {
     FleetRead read = ReadFleet(files_, path, FileCheck::None);
     if (!read.ok()) {
-        Message m = fileErrorBox(fileNameOf(path) + " is not a fleet file that can be used:\n" +
-                                 read.errors.front());
-        if (read.errors.size() > 1) {
-            m.text += "\n(and " + std::to_string(read.errors.size() - 1) + " more)";
-            for (const auto& e : read.errors) {
-                m.details += e + "\n";
-            }
-        }
-        prompter_.show(m);
+        prompter_.show(
+            refusal(fileNameOf(path) + " is not a fleet file that can be used:\n", read.errors));
         say(fileNameOf(path) + " was not opened.");
         return false;
     }
@@ -102,14 +107,7 @@ bool FleetWinBehaviour::Start(Operation operation) {
         ReadFleet(files_, fleetFile_, needsFiles ? FileCheck::DataFiles : FileCheck::None);
     const std::string name(OperationName(operation));
     if (!read.ok()) {
-        Message m = fileErrorBox(fileNameOf(fleetFile_) + ": " + read.errors.front());
-        if (read.errors.size() > 1) {
-            m.text += "\n(and " + std::to_string(read.errors.size() - 1) + " more)";
-            for (const auto& e : read.errors) {
-                m.details += e + "\n";
-            }
-        }
-        prompter_.show(m);
+        prompter_.show(refusal(fileNameOf(fleetFile_) + ": ", read.errors));
         say(name + " not started: the fleet file was refused.");
         return false;
     }
@@ -253,6 +251,14 @@ std::string FleetWinBehaviour::ResultsText() const {
                 cell(r.text) + "\t" + seconds(r.seconds) + "\n";
     }
     return text;
+}
+
+std::string FleetWinBehaviour::fileLine() const {
+    if (fleetFile_.empty()) {
+        return "No fleet file is open: Open... one (a CSV file with the columns name, port and "
+               "file).";
+    }
+    return "Fleet file: " + fleetFile_ + " (" + unitsText(fleet_.units.size()) + ")";
 }
 
 Message FleetWinBehaviour::StopRunQuestion() {

@@ -72,6 +72,8 @@ class FleetWinBehaviour {
 
     // The line under the table: what the fleet is, or how the last run ended.
     const std::string& statusLine() const { return status_; }
+    // The line above it: the fleet file and its units, or how to open one.
+    std::string fileLine() const;
 
     // The results as tab-separated lines with a header, for a spreadsheet or a mail.
     std::string ResultsText() const;
@@ -81,6 +83,11 @@ class FleetWinBehaviour {
     static Message StopRunQuestion();
 
     static constexpr std::string_view kWaiting = "Waiting";
+    // The line under the table once a cancel has been asked for, until every unit has ended.
+    static constexpr std::string_view kCancelling = "Cancelling every unit...";
+    // The line under the table after Copy Results.
+    static constexpr std::string_view kCopied =
+        "The results are on the clipboard, tab-separated, one row a unit.";
     // The window runs every unit of its file at once, up to this many: as far as two cores
     // keep every unit's reply timing (see README, Several units).
     static constexpr std::size_t kMaxJobs = 256;

@@ -14,7 +14,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "fleet/SerialLines.h"
 
@@ -160,9 +159,7 @@ FleetWin::FleetWin(FleetServices services, QWidget* parent)
         });
     }
 
-    file_ = new QLabel(tr("No fleet file is open: Open... one (a CSV file with the columns name, "
-                          "port and file)."),
-                       this);
+    file_ = new QLabel(text(behaviour_->fileLine()), this);
     file_->setObjectName("fleetFile");
     file_->setWordWrap(true);
 
@@ -237,10 +234,7 @@ FleetWin::FleetWin(FleetServices services, QWidget* parent)
     connect(read_, &QPushButton::clicked, this, [this] { start(fleet::Operation::Read); });
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (running()) {
-            cancelAsked_ = true;
-            behaviour_->Cancel();
-            status_->setText(tr("Cancelling every unit..."));
-            updateControls();
+            cancelRun();
         }
     });
     connect(copy_, &QPushButton::clicked, this, &FleetWin::copyResults);
@@ -345,12 +339,16 @@ bool FleetWin::askToCancel() {
         if (services_.prompter.show(fleet::FleetWinBehaviour::StopRunQuestion()) != Answer::Yes) {
             return false;
         }
-        cancelAsked_ = true;
-        behaviour_->Cancel();
-        status_->setText(tr("Cancelling every unit..."));
-        updateControls();
+        cancelRun();
     }
     return true;
+}
+
+void FleetWin::cancelRun() {
+    cancelAsked_ = true;
+    behaviour_->Cancel();
+    status_->setText(text(fleet::FleetWinBehaviour::kCancelling));
+    updateControls();
 }
 
 bool FleetWin::eventFilter(QObject* watched, QEvent* event) {
@@ -396,13 +394,7 @@ void FleetWin::refresh() {
     if (!cancelAsked_ || !running()) {
         status_->setText(text(behaviour_->statusLine()));
     }
-    if (!behaviour_->fleetFile().empty()) {
-        const std::size_t n = behaviour_->fleet().units.size();
-        file_->setText(tr("Fleet file: %1 (%2 %3)")
-                           .arg(QString::fromStdString(behaviour_->fleetFile()))
-                           .arg(n)
-                           .arg(n == 1 ? tr("unit") : tr("units")));
-    }
+    file_->setText(text(behaviour_->fileLine()));
 }
 
 void FleetWin::updateControls() {
@@ -422,7 +414,7 @@ void FleetWin::copyResults() {
         return;
     }
     QApplication::clipboard()->setText(text(behaviour_->ResultsText()));
-    status_->setText(tr("The results are on the clipboard, tab-separated, one row a unit."));
+    status_->setText(text(fleet::FleetWinBehaviour::kCopied));
 }
 
 }  // namespace vyl::qt

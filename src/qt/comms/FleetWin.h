@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QTimer>
-#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -59,6 +58,7 @@ class FleetWin : public QDialog {
     void onRunEnded();
     // Asks first; true when the run is being cancelled.
     bool askToCancel();
+    void cancelRun();
     void refresh();
     void updateControls();
     void copyResults();
