@@ -84,6 +84,7 @@ FleetRead ParseFleet(std::string_view text, const std::string& folder, FileStore
     FleetRead result;
     points::CsvLimits limits;
     limits.maxBytes = kMaxFleetBytes;
+    limits.tooLargeNote = "a fleet file of 4,096 units with notes is far smaller";
     // The header and comment lines beside the units.
     limits.maxRecords = 2 * kMaxUnits + 1;
     limits.maxFieldBytes = 4096;

@@ -176,8 +176,8 @@ std::string Printable(std::string_view text, std::size_t maxChars) {
 CsvRead ReadCsv(std::string_view bytes, const CsvLimits& limits) {
     CsvRead result;
     if (bytes.size() > limits.maxBytes) {
-        result.error = "larger than " + std::to_string(limits.maxBytes / 1024) +
-                       " KB; a list of 240 points is far smaller";
+        result.error = "larger than " + std::to_string(limits.maxBytes / 1024) + " KB; " +
+                       std::string(limits.tooLargeNote);
         return result;
     }
     if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {

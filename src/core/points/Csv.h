@@ -14,6 +14,8 @@ struct CsvLimits {
     std::size_t maxRecords = 1000;
     std::size_t maxFields = 64;
     std::size_t maxFieldBytes = 256;
+    // Said after the size of a file that is too large: why the limit is no hardship.
+    std::string_view tooLargeNote = "a list of 240 points is far smaller";
 };
 
 struct CsvTable {
